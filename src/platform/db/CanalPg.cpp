@@ -5,6 +5,7 @@
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/ValoresPg.h"
 
@@ -47,12 +48,11 @@ bool CanalPg::enviaPg(pg_conn* conn, const QString& texto, const std::function<b
 bool CanalPg::enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada)
 {
     // disarmed however the message ends
-    SessaoServidor& sessao = SessaoServidor::de(m_p);
-    sessao.vigia().arma(conn, m_p.sessao->limitePosto());
+    m_lig.arma(conn, m_p.sessao->limitePosto());
     struct Desarma {
-        SessaoServidor& s;
-        ~Desarma() { s.desarmaVigia(); }
-    } const desarma{sessao};
+        LigacaoServidor& l;
+        ~Desarma() { l.desarma(); }
+    } const desarma{m_lig};
     const int enviada = envia();
     // Statements sent in a row (libpq's pipeline): each one's results end
     // with nothing, and the sync's closes them all.
@@ -97,7 +97,7 @@ void CanalPg::confereResultadoPg(pg_conn* conn, pg_result* r)
         falha = erroInstrucaoPg(r, conn);
     if (falha) {
         libpq().PQclear(r);
-        const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
+        const Erro e = m_lig.sessao().falhaServidor(*falha);
         m_p.transaccao->verifica(e);
         throw e;
     }
@@ -129,7 +129,7 @@ std::optional<QSqlError> CanalPg::saiDaFila(pg_conn* conn)
         else if (libpq().PQexitPipelineMode(conn))
             return std::nullopt;
     }
-    SessaoServidor::de(m_p).perdeLigacao();
+    m_lig.perde();
     return QSqlError(QStringLiteral("Unable to create query"),
                      QStringLiteral("a ligação ficou a meio de uma fila de instruções: ")
                          + QString::fromUtf8(libpq().PQerrorMessage(conn)).trimmed(),
@@ -139,7 +139,7 @@ std::optional<QSqlError> CanalPg::saiDaFila(pg_conn* conn)
 void CanalPg::saiDaFilaOuFalha(pg_conn* conn)
 {
     if (const std::optional<QSqlError> falha = saiDaFila(conn)) {
-        const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
+        const Erro e = m_lig.sessao().falhaServidor(*falha);
         m_p.transaccao->verifica(e);
         throw e;
     }

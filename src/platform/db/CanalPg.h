@@ -10,13 +10,14 @@
 #include <functional>
 #include <optional>
 
+class LigacaoServidor;
 struct PartesDb;
 struct pg_conn;
 struct pg_result;
 
 class CanalPg {
 public:
-    explicit CanalPg(PartesDb& p) : m_p(p) {}
+    CanalPg(PartesDb& p, LigacaoServidor& l) : m_p(p), m_lig(l) {}
 
     // Sends `texto` (one statement or several) on the connection under the
     // statement watch and hands each result to `cada`, which keeps it (true,
@@ -64,4 +65,5 @@ public:
 
 private:
     PartesDb& m_p;
+    LigacaoServidor& m_lig;
 };

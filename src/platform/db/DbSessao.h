@@ -61,6 +61,9 @@ public:
     // table the session wrote before the connection was made again (the
     // server's; a connection on the files is never made again).
     virtual void confereObra(const QString&) const {}
+    // After a statement ran: the work tables it wrote, emptied, made or
+    // dropped noted (the server's, to tell confereObra).
+    virtual void notaObra(const QString&) {}
     // A station's connection, once its start has checked the mark: its
     // reads are checked from then on.
     bool vigiaMudanca() const { return m_vigiaLeituras; }

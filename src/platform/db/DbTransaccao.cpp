@@ -7,10 +7,9 @@
 #include "platform/db/Partes.h"
 
 #include <QSqlQuery>
-#include <algorithm>
 #include <utility>
 
-DbTransaccao::DbTransaccao(PartesDb& p) : m_p(p) {}
+DbTransaccao::DbTransaccao(PartesDb& p, EstadoTransaccao& estado) : m_p(p), m_estado(estado) {}
 
 DbTransaccao::~DbTransaccao() = default;
 
@@ -25,20 +24,20 @@ void DbTransaccao::comecaNivel(bool soTemporarias, Inicio& inicio)
     // what the connection still holds settled first (a listing's read
     // ended, writes kept back sent): a savepoint or a BEGIN comes after them
     m_p.envio->desimpede();
-    if (m_depth > 0) {
-        m_p.db.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
-        ++m_depth;
+    if (const int n = m_estado.profundidade(); n > 0) {
+        m_p.db.exec(QStringLiteral("SAVEPOINT sp%1").arg(n));
+        m_estado.sobe();
         return;
     }
     if (soTemporarias) {
         // the connection's own tables: no shared file is locked
         m_p.db.exec(QStringLiteral("BEGIN"));
-        ++m_depth;
+        m_estado.sobe();
         return;
     }
     const FimEspera fim{*m_p.sessao};
     comeca(inicio);
-    ++m_depth;
+    m_estado.sobe();
 }
 
 void DbTransaccao::beginRetivel()
@@ -50,13 +49,13 @@ void DbTransaccao::beginRetivel()
 
 QList<QList<QVariantList>> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
 {
-    const bool fora = m_depth == 0;
+    const bool fora = m_estado.profundidade() == 0;
     Inicio inicio;
     if (fora)
         inicio.leituras = leituras;
     comecaNivel(false, inicio);
     if (fora)
-        m_soTemporarias = false;
+        m_estado.defineSoTemporarias(false);
     QList<QList<QVariantList>> lidas = std::move(inicio.lidas);
     if (lidas.size() == leituras.size())
         return lidas;
@@ -86,21 +85,22 @@ QList<QList<QVariantList>> DbTransaccao::beginComLeituras(const QList<Leitura>& 
 
 void DbTransaccao::commit()
 {
-    if (m_depth <= 0)
+    const int n = m_estado.profundidade();
+    if (n <= 0)
         return;
     // a listing's read on its own thread ended first
     m_p.leitura->espera();
-    if (m_depth == 1) {
+    if (n == 1) {
         confirma();
         return;
     }
-    m_p.db.exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
-    --m_depth;
+    m_p.db.exec(QStringLiteral("RELEASE sp%1").arg(n - 1));
+    m_estado.desce();
 }
 
 void DbTransaccao::rollback()
 {
-    if (m_depth <= 0)
+    if (m_estado.profundidade() <= 0)
         return;
     // writes kept back since the transaction or its savepoint began: never
     // written (any earlier went before the savepoint)
@@ -116,67 +116,39 @@ void DbTransaccao::rollback()
     // a listing's read on its own thread ended first (nothing else is sent:
     // a BEGIN held back was never begun)
     m_p.leitura->espera();
-    --m_depth;
+    const int nivel = m_estado.profundidade() - 1;
+    // (the failure inside the savepoint undone with it; the whole
+    // transaction's at 0)
+    m_estado.desfeitaAte(nivel);
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(m_p.db.handle());
-    if (m_depth == 0) {
-        m_perdida.reset();
+    if (nivel == 0) {
         desfaz(q);
     } else {
         const auto corre = [&](const QString& texto) { m_p.sessao->corre(q, texto); };
-        corre(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        corre(QStringLiteral("RELEASE sp%1").arg(m_depth));
-        // the failure was inside the savepoint just undone
-        if (m_perdida && m_nivelPerdida > m_depth)
-            m_perdida.reset();
+        corre(QStringLiteral("ROLLBACK TO sp%1").arg(nivel));
+        corre(QStringLiteral("RELEASE sp%1").arg(nivel));
     }
 }
 
 void DbTransaccao::comecaParte()
 {
-    confere();
-    ++m_depth;
+    m_estado.confere();
+    m_estado.sobe();
 }
 
 void DbTransaccao::terminaParte()
 {
-    confere();
-    --m_depth;
+    m_estado.confere();
+    m_estado.desce();
 }
 
 void DbTransaccao::desfazParte()
 {
-    --m_depth;
+    m_estado.desce();
     // Its writes stay in the level around it, undone only with that level.
-    recusadaDesde(Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou")), m_depth);
-}
-
-void DbTransaccao::terminada() noexcept
-{
-    m_depth = 0;
-    m_perdida.reset();
-}
-
-void DbTransaccao::abertaParaLeitura() noexcept
-{
-    m_depth = 1;
-    m_soTemporarias = true;
-}
-
-void DbTransaccao::desfeitaPeloMotor(const Erro& falha)
-{
-    m_perdida = falha;
-    m_nivelPerdida = 1;
-}
-
-void DbTransaccao::recusadaDesde(const Erro& falha, int nivel)
-{
-    if (!m_perdida) {
-        m_perdida = falha;
-        m_nivelPerdida = nivel;
-    } else {
-        m_nivelPerdida = std::min(m_nivelPerdida, nivel);
-    }
+    m_estado.recusadaDesde(Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou")),
+                           m_estado.profundidade());
 }
 
 void DbTransaccao::comOInicio(const QString& sql) { m_p.db.exec(sql); }
@@ -192,7 +164,7 @@ void DbTransaccao::depoisDaVez(std::function<void()> f)
 
 void DbTransaccao::correDepois() noexcept
 {
-    if (m_depth > 0)
+    if (m_estado.profundidade() > 0)
         return;
     // Taken out first: what runs may post again, and wait again.
     std::vector<std::function<void()>> fs;

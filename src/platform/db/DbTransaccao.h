@@ -5,13 +5,13 @@
 // writers' turn the outermost holds, and what waits for its end. The guard
 // (Transaction) opens and ends it here. Its state (the depth, whether the
 // engine's BEGIN is being sent, what refuses the transaction's statements)
-// is this class's alone, changed only by its own methods: the engine's class
-// tells it what the engine did (terminada, desfeitaPeloMotor, ...), and
-// reading it changes nothing. One class per engine:
+// is the engine's connection's (EstadoTransaccao), changed only through its
+// calls; reading it changes nothing. One class per engine:
 // TransaccaoFicheiros (the folder's queue and the main file's write lock),
 // TransaccaoServidor (the server's turn, a read's transaction begun without
 // a round trip, the COMMIT whose answer was lost asked after).
 #include "platform/Erro.h"
+#include "platform/db/EstadoTransaccao.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,7 @@ struct PartesDb;
 
 class DbTransaccao {
 public:
-    explicit DbTransaccao(PartesDb& p);
+    DbTransaccao(PartesDb& p, EstadoTransaccao& estado);
     virtual ~DbTransaccao();
     DbTransaccao(const DbTransaccao&) = delete;
     DbTransaccao& operator=(const DbTransaccao&) = delete;
@@ -34,12 +34,12 @@ public:
     // The open transaction's depth, 0 outside one (as it stands: a
     // listing's read on its own thread is not waited for, see
     // Db::transactionDepth); 0 while its engine's BEGIN is being sent.
-    int profundidade() const { return m_aComecar ? 0 : m_depth; }
+    int profundidade() const { return m_estado.profundidade(); }
     // Whether the open transaction holds the writers' turn (Db::seguraVez);
     // and what it writes, set by its outermost guard: only the connection's
     // own work tables, or the shop's files.
-    bool seguraVez() const { return profundidade() > 0 && !m_soTemporarias; }
-    void defineSoTemporarias(bool so) { m_soTemporarias = so; }
+    bool seguraVez() const { return m_estado.seguraVez(); }
+    void defineSoTemporarias(bool so) { m_estado.defineSoTemporarias(so); }
     // Db::depoisDaVez; and the guards' side of it: what waited, run once
     // the outermost has ended.
     void depoisDaVez(std::function<void()> f);
@@ -71,19 +71,11 @@ public:
     // A transaction the engine undid, or one a failed step doomed: every
     // further statement of it fails with that failure (confere), up to the
     // rollback of the level it happened in.
-    bool perdida() const { return m_perdida.has_value(); }
-    void confere() const
-    {
-        if (m_perdida)
-            throw *m_perdida;
-    }
+    bool perdida() const { return m_estado.perdida(); }
+    void confere() const { m_estado.confere(); }
     // A step failed that the posting may not be committed without (writes
     // kept back): doomed from the level open now, unless it is already.
-    void perde(const Erro& e)
-    {
-        if (!m_perdida)
-            recusadaDesde(e, m_depth);
-    }
+    void perde(const Erro& e) { m_estado.perde(e); }
     // A statement failed with `falha`: whether the engine undid the open
     // transaction with it, and so noted.
     virtual void verifica(const Erro& falha) = 0;
@@ -113,59 +105,20 @@ protected:
         QList<QList<QVariantList>> lidas;
     };
     // The outermost transaction on the shop's files begun, its turn taken;
-    // committed (terminada() once the engine has ended it); undone, on `q`,
-    // the depth at 0 already.
+    // committed (the state terminada() once the engine has ended it);
+    // undone, on `q`, the depth at 0 already.
     virtual void comeca(Inicio& inicio) = 0;
     virtual void confirma() = 0;
     virtual void desfaz(QSqlQuery& q) = 0;
 
-    // The state's own changes, the engine's side of them: the outermost
-    // transaction over on the engine (committed, or ended with a read's
-    // last row), nothing of it refusing anything; a read's transaction open
-    // for the program at once, its BEGIN to go with its first statement;
-    // the engine undid the whole open transaction with `falha`; the engine
-    // refuses the open transaction's statements from the level `nivel` on
-    // (the first failure kept, the level lowered).
-    void terminada() noexcept;
-    void abertaParaLeitura() noexcept;
-    void desfeitaPeloMotor(const Erro& falha);
-    void recusadaDesde(const Erro& falha, int nivel);
-    // While it lives, the engine's BEGIN of the open outermost transaction
-    // is being sent (held back or a read's, begun again after a refusal):
-    // the statements that send it see no transaction open (a connection
-    // found gone is made again first), then the depth is as it was.
-    class AComecar {
-    public:
-        explicit AComecar(DbTransaccao& t) : m_t(t) { m_t.m_aComecar = true; }
-        ~AComecar() { m_t.m_aComecar = false; }
-        AComecar(const AComecar&) = delete;
-        AComecar& operator=(const AComecar&) = delete;
-
-    private:
-        DbTransaccao& m_t;
-    };
-
     PartesDb& m_p;
+    // The transaction's state, the engine's connection's.
+    EstadoTransaccao& m_estado;
 
 private:
     // The outermost guard's BEGIN of `inicio` (begin, beginRetivel,
     // beginComLeituras).
     void comecaNivel(bool soTemporarias, Inicio& inicio);
 
-    // The transaction's state, changed only by the methods above: its depth
-    // (0 outside one), and whether its engine's BEGIN is being sent now.
-    int m_depth = 0;
-    bool m_aComecar = false;
-    // The open outermost transaction writes only the connection's work tables.
-    bool m_soTemporarias = false;
-    // Set when the engine undid the whole open transaction on a failure (a
-    // full disk, an I/O error), or a failed step doomed it: every further
-    // statement of that posting fails with it until the rollback of the
-    // level m_nivelPerdida: on the server the depth at which it refused a
-    // statement (it undoes up to the savepoint around it); 1, the whole
-    // transaction, when the files' engine undid it or a part of the
-    // transaction failed inside a level.
-    std::optional<Erro> m_perdida;
-    int m_nivelPerdida = 0;
     std::vector<std::function<void()>> m_depois;
 };

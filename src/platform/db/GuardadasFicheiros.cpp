@@ -22,8 +22,6 @@ GuardadasFicheiros::GuardadasFicheiros(PartesDb& p) : m_p(p) {}
 
 GuardadasFicheiros::~GuardadasFicheiros() = default;
 
-GuardadasFicheiros& GuardadasFicheiros::de(const PartesDb& p) { return static_cast<GuardadasFicheiros&>(*p.guardadas); }
-
 QSqlQuery GuardadasFicheiros::prepara(const QString& sql)
 {
     const Classe c = generoDe(sql);

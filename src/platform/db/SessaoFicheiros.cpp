@@ -10,6 +10,7 @@
 #include "platform/db/DbGuardadas.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/LigacaoFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
@@ -25,9 +26,7 @@ namespace {
 constexpr int TempPagina = 16384;
 }
 
-SessaoFicheiros::SessaoFicheiros(PartesDb& p, const QString& nome) : DbSessao(p, nome) {}
-
-SessaoFicheiros& SessaoFicheiros::de(const PartesDb& p) { return static_cast<SessaoFicheiros&>(*p.sessao); }
+SessaoFicheiros::SessaoFicheiros(PartesDb& p, LigacaoFicheiros& l, const QString& nome) : DbSessao(p, nome), m_lig(l) {}
 
 void SessaoFicheiros::abre()
 {
@@ -207,7 +206,7 @@ bool SessaoFicheiros::haMarca(const QString& sql)
     sqlite3* bd = motorDe(m_p.db.handle());
     if (!bd)
         return DbSessao::haMarca(sql);
-    GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+    GuardadasFicheiros& guardadas = m_lig.guardadas();
     // The mark is a table of the main file: making it changes the file's
     // schema version, which the engine reads from the file's header. At the
     // version the mark was last found missing at, it is missing still, and

@@ -5,6 +5,7 @@
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/LigacaoFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
@@ -12,7 +13,10 @@
 #include <optional>
 #include <sqlite3.h>
 
-TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p) : DbTransaccao(p) {}
+TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p, LigacaoFicheiros& l, EstadoTransaccao& estado)
+    : DbTransaccao(p, estado), m_lig(l)
+{
+}
 
 TransaccaoFicheiros::~TransaccaoFicheiros() = default;
 
@@ -35,7 +39,7 @@ void TransaccaoFicheiros::comeca(Inicio&)
     const QString tranca = QStringLiteral("PRAGMA main.incremental_vacuum(1)");
     std::optional<Erro> erro;
     if (sqlite3* bd = ChamadasSqlite::motorDe(m_p.db.handle())) {
-        GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+        GuardadasFicheiros& guardadas = m_lig.guardadas();
         try {
             sqlite3_stmt* st = guardadas.compila(bd, tranca);
             int rc;
@@ -73,7 +77,7 @@ void TransaccaoFicheiros::confirma()
 {
     m_p.db.exec(QStringLiteral("COMMIT"));
     m_vez.reset();
-    terminada();
+    m_estado.terminada();
 }
 
 void TransaccaoFicheiros::desfaz(QSqlQuery& q)
@@ -93,6 +97,6 @@ void TransaccaoFicheiros::verifica(const Erro& falha)
     QSqlQuery q(m_p.db.handle());
     if (q.exec(QStringLiteral("BEGIN"))) {
         q.exec(QStringLiteral("ROLLBACK"));
-        desfeitaPeloMotor(falha);
+        m_estado.desfeitaPeloMotor(falha);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/LeitorServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
@@ -98,16 +99,12 @@ QByteArray textoInicio()
 }
 }
 
-TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p) {}
-
-TransaccaoServidor::~TransaccaoServidor() = default;
-
-TransaccaoServidor& TransaccaoServidor::de(const PartesDb& p)
+TransaccaoServidor::TransaccaoServidor(PartesDb& p, LigacaoServidor& l)
+    : DbTransaccao(p, l.estado()), m_lig(l), m_canal(p, l)
 {
-    return static_cast<TransaccaoServidor&>(*p.transaccao);
 }
 
-SessaoServidor& TransaccaoServidor::sessao() const { return SessaoServidor::de(m_p); }
+TransaccaoServidor::~TransaccaoServidor() = default;
 
 void TransaccaoServidor::comeca(Inicio& inicio)
 {
@@ -140,7 +137,7 @@ void TransaccaoServidor::comecaPassoAPasso(std::optional<bool> beginRecusado)
             return;
         } catch (const Erro& e) {
             // a server the station gave up on is not asked again at once
-            if (vez > 0 || !sessao().semLigacao() || e.numero() == ErrNo::SemResposta)
+            if (vez > 0 || !m_lig.perdida() || e.numero() == ErrNo::SemResposta)
                 throw naoGuardado(e);
             // asked again on a new connection: no failure of the action yet
             m_p.sessao->esqueceFalhaAccao();
@@ -153,9 +150,9 @@ pg_conn* TransaccaoServidor::ligacaoParaUmaIda() const
     // A connection found gone or lost: the steps one at a time, which tell
     // each case apart. (A test's failing step goes the way a shop's does:
     // the test hook makes the server refuse it in its message.)
-    if (perdida() || sessao().semLigacao() || m_p.sessao->falhaAccao())
+    if (perdida() || m_lig.perdida() || m_p.sessao->falhaAccao())
         return nullptr;
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
         return nullptr;
     return conn;
@@ -165,7 +162,7 @@ void TransaccaoServidor::desfazAberta(pg_conn* conn)
 {
     if (conn && libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
         QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+        m_lig.sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -212,7 +209,7 @@ bool TransaccaoServidor::comecaNumaIda(const QList<Leitura>& leituras, QList<QLi
                  + (recusadas.at(i) ? QString::fromUtf8(CanalPg::recusadaPeloGancho(l.first))
                                     : ValoresPg::comValores(l.first, l.second));
     }
-    const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
+    const int politica = int(m_lig.driver().driver()->numericalPrecisionPolicy());
     QList<QList<QVariantList>> lidas;
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
@@ -251,12 +248,12 @@ bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<
                                     const std::optional<QSqlError>& falha, QList<QList<QVariantList>>* lidasInicio)
 {
     // cut by the watch (enviaPg said so) or found broken
-    if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
-        sessao().perdeLigacao();
+    if (m_lig.perdida() || libpq().PQstatus(conn) == CONNECTION_BAD) {
+        m_lig.perde();
         return false;
     }
     if (certo && id != 0) {
-        m_idTransacao = id;
+        m_lig.defineIdTransacao(id);
         if (lidasInicio)
             *lidasInicio = std::move(lidas);
         return true;
@@ -267,9 +264,9 @@ bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<
     // in the server's words as that statement's alone would be (a read kept
     // over a table made again with other fields is prepared again instead).
     if (falha && falha->nativeErrorCode() != QLatin1String("0A000"))
-        throw naoGuardado(sessao().falhaServidor(*falha));
+        throw naoGuardado(m_lig.sessao().falhaServidor(*falha));
     if (falha)
-        GuardadasServidor::de(m_p).esqueceTodasNoServidor();
+        m_lig.guardadas().esqueceTodasNoServidor();
     // the turn taken by another station or the shop moved away: asked again
     // a step at a time
     return false;
@@ -283,7 +280,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<
     // outside the transaction, the first time): a read the server would
     // rather plan for its values goes with its text, one it could not
     // prepare with its values written in.
-    GuardadasServidor& guardadas = GuardadasServidor::de(m_p);
+    GuardadasServidor& guardadas = m_lig.guardadas();
     if (!guardadas.propria(conn, NomeInicio, textoInicio, 1))
         return std::nullopt;
     std::vector<CorridaPg> corridas;
@@ -306,8 +303,8 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<
         }
         corridas.push_back(std::move(c));
     }
-    if (sessao().semLigacao() || libpq().PQstatus(conn) != CONNECTION_OK) {
-        sessao().perdeLigacao();
+    if (m_lig.perdida() || libpq().PQstatus(conn) != CONNECTION_OK) {
+        m_lig.perde();
         return false;
     }
     if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE || !libpq().PQenterPipelineMode(conn))
@@ -315,7 +312,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<
     // BEGIN, the start, the reads, in libpq's pipeline: one message, one
     // answer. The start refused (the turn taken, the shop moved away) makes
     // the server skip the reads.
-    const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
+    const int politica = int(m_lig.driver().driver()->numericalPrecisionPolicy());
     QList<QList<QVariantList>> lidas;
     qsizetype respostas = 0;
     bool falhou = false;
@@ -364,23 +361,16 @@ bool TransaccaoServidor::retemInicio(const Inicio& inicio)
     pollfd f{libpq().PQsocket(conn), POLLIN, 0};
     if (::poll(&f, 1, 0) != 0)
         return false;
-    if (!GuardadasServidor::de(m_p).propria(conn, NomeInicio, textoInicio, 1))
+    if (!m_lig.guardadas().propria(conn, NomeInicio, textoInicio, 1))
         return false;
     // the test hook asked of it now, as of a BEGIN sent at once; refused,
     // the server refuses it where it goes
-    m_inicioRetido = true;
-    m_inicioRecusado = m_p.envio->recusa(QStringLiteral("BEGIN"));
+    m_lig.retemInicio(m_p.envio->recusa(QStringLiteral("BEGIN")));
     return true;
-}
-
-qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn)
-{
-    return mandaInicio(conn, std::exchange(m_inicioRecusado, false));
 }
 
 qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn, bool beginRecusado)
 {
-    m_inicioRetido = false;
     const QByteArray espera = QByteArray::number(FilaEscrita::espera());
     const char* valores[] = {espera.constData()};
     const QByteArray begin = beginRecusado ? CanalPg::recusadaPeloGancho(QStringLiteral("BEGIN")) : QByteArray("BEGIN");
@@ -392,27 +382,26 @@ qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn, bool beginRecusado)
 
 void TransaccaoServidor::desimpede()
 {
-    if (m_inicioRetido) {
+    if (m_lig.inicio() == LigacaoServidor::Inicio::Retido) {
         comecaAgora();
         return;
     }
-    if (!EnvioServidor::de(m_p).adiadas().comInicio() || m_p.envio->adiando())
+    if (m_lig.inicio() != LigacaoServidor::Inicio::NaFila || m_p.envio->adiando())
         return;
-    AdiadasServidor::Inicio inicio = EnvioServidor::de(m_p).adiadas().tomaInicio();
-    if (inicio.recusado)
-        comecaDeNovo(inicio.depois);
+    const std::optional<LigacaoServidor::InicioNaFila> inicio = m_lig.tomaNaFila();
+    if (inicio->recusado)
+        comecaDeNovo(inicio->depois);
     else
-        m_idTransacao = inicio.id;
+        m_lig.defineIdTransacao(inicio->id);
 }
 
 void TransaccaoServidor::comecaAgora()
 {
-    m_inicioRetido = false;
-    const bool recusado = std::exchange(m_inicioRecusado, false);
+    const bool recusado = m_lig.tomaRetido();
     const FimEspera fim{*m_p.sessao};
     try {
         // begun as outside the transaction (a connection found gone is made again)
-        const AComecar comecando(*this);
+        const EstadoTransaccao::AComecar comecando(m_estado);
         if (!comecaNumaIda({}, nullptr, recusado))
             comecaPassoAPasso(recusado);
     } catch (const Erro& e) {
@@ -425,10 +414,10 @@ void TransaccaoServidor::comecaAgora()
 
 void TransaccaoServidor::comecaDeNovo(const QList<Db::Comando>& depois)
 {
-    desfazAberta(ligacaoPg(m_p.db.handle().driver()));
+    desfazAberta(m_lig.pg());
     try {
         const FimEspera fim{*m_p.sessao};
-        const AComecar comecando(*this);
+        const EstadoTransaccao::AComecar comecando(m_estado);
         comecaPassoAPasso();
     } catch (const Erro& e) {
         perde(e);
@@ -443,11 +432,11 @@ void TransaccaoServidor::tomaVezServidor()
 {
     try {
         tomaVez(
-            m_p.db.handle(), [this](QSqlQuery& q, const QString& texto) { return sessao().execVigiado(q, texto); },
-            [this](const QSqlError& f) { return sessao().falhaServidor(f); });
+            m_lig.driver(), [this](QSqlQuery& q, const QString& texto) { return m_lig.sessao().execVigiado(q, texto); },
+            [this](const QSqlError& f) { return m_lig.sessao().falhaServidor(f); });
     } catch (const Erro& e) {
         if (e.numero() == ErrNo::ErroRedeDisco)
-            sessao().perdeLigacao();
+            m_lig.perde();
         throw;
     }
     // the turn taken on a copy the shop has left: refused before anything is stored
@@ -455,7 +444,7 @@ void TransaccaoServidor::tomaVezServidor()
         m_p.sessao->confereMudanca();
     } catch (...) {
         QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+        m_lig.sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
         throw;
     }
 }
@@ -467,18 +456,18 @@ void TransaccaoServidor::commitServidor()
     // writes kept back go with the rest of the posting
     m_p.envio->enviaRetidas();
     // a BEGIN still held back: nothing was written, nothing to commit
-    if (m_inicioRetido && !perdida()) {
-        m_inicioRetido = false;
-        m_inicioRecusado = false;
-        terminada();
+    if (m_lig.inicio() == LigacaoServidor::Inicio::Retido && !perdida()) {
+        m_lig.transaccaoAcabada();
+        m_estado.terminada();
         return;
     }
     // The statements sent ahead, whose answers are still to come, end with
     // the COMMIT in the same message when the transaction's id is known
     // already (given with its BEGIN, or asked at their head with the BEGIN
     // itself) and nothing failed: one round trip.
-    if (m_p.envio->adiando() && !m_leitura && !perdida()
-        && (m_idTransacao != 0 || EnvioServidor::de(m_p).adiadas().comInicio()) && m_inicioPorEnviar.isEmpty()) {
+    if (m_p.envio->adiando() && !m_lig.deLeitura() && !perdida()
+        && (m_lig.idTransacao() != 0 || m_lig.inicio() == LigacaoServidor::Inicio::NaFila)
+        && m_lig.inicio() != LigacaoServidor::Inicio::PorEnviar) {
         // the test hook asked of the COMMIT as it goes: refused by the server there
         commitComAdiadas(m_p.envio->recusa(QStringLiteral("COMMIT")));
         return;
@@ -488,7 +477,7 @@ void TransaccaoServidor::commitServidor()
     m_p.envio->recolheAdiadas();
     // A posting one of whose steps failed is not committed, as its later
     // statements are not run.
-    if (!m_leitura)
+    if (!m_lig.deLeitura())
         confere();
     // a BEGIN sent ahead: its id, or begun again when refused
     desimpede();
@@ -499,17 +488,18 @@ void TransaccaoServidor::commitServidor()
     // A read's wrote nothing: none to ask for. Given with the posting's
     // first write when that went through a kept statement; otherwise asked
     // now.
-    qint64 id = std::exchange(m_idTransacao, 0);
-    if (m_leitura)
+    qint64 id = m_lig.idTransacao();
+    if (m_lig.deLeitura())
         id = 0;
     else if (id == 0)
         id = m_p.db.scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
     m_p.envio->gancho(QStringLiteral("COMMIT"));
     // whatever comes back, the transaction is over on the server
-    terminada();
-    m_leitura = false;
+    const bool porEnviar = m_lig.inicio() == LigacaoServidor::Inicio::PorEnviar;
+    m_lig.transaccaoAcabada();
+    m_estado.terminada();
     // a read's BEGIN never sent: nothing to end
-    if (!std::exchange(m_inicioPorEnviar, {}).isEmpty())
+    if (porEnviar)
         return;
     confirmaServidor(id);
 }
@@ -518,17 +508,17 @@ void TransaccaoServidor::commitComAdiadas(bool commitRecusado)
 {
     // (the connection as the statements sent ahead have it: asked of the
     // driver, it would read their answers first)
-    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
-    qint64 id = std::exchange(m_idTransacao, 0);
-    const std::optional<QSqlError> falha = EnvioServidor::de(m_p).recolheComCommit(commitRecusado);
+    pg_conn* conn = m_lig.guardadas().ligacao();
+    qint64 id = m_lig.idTransacao();
+    const std::optional<QSqlError> falha = m_lig.envio().recolheComCommit(commitRecusado);
     // The BEGIN at their head: the id it gave (none when its answer never
     // came); refused, nothing ran, and the posting is begun again a step
     // at a time and its statements sent again.
-    const AdiadasServidor::Inicio inicio = EnvioServidor::de(m_p).adiadas().tomaInicio();
-    if (inicio.enviado)
-        id = inicio.recusado ? Recusada : inicio.id != 0 ? inicio.id : SemId;
-    if (inicio.recusado && !falha) {
-        comecaDeNovo(inicio.depois);
+    const std::optional<LigacaoServidor::InicioNaFila> inicio = m_lig.tomaNaFila();
+    if (inicio)
+        id = inicio->recusado ? Recusada : inicio->id != 0 ? inicio->id : SemId;
+    if (inicio && inicio->recusado && !falha) {
+        comecaDeNovo(inicio->depois);
         commitServidor();
         return;
     }
@@ -537,23 +527,23 @@ void TransaccaoServidor::commitComAdiadas(bool commitRecusado)
     // after any failed step.
     if (falha && libpq().PQstatus(conn) == CONNECTION_OK && libpq().PQtransactionStatus(conn) == PQTRANS_INERROR) {
         if (falha->nativeErrorCode() == QLatin1String("0A000"))
-            GuardadasServidor::de(m_p).esqueceTodasNoServidor();
-        const Erro e = sessao().falhaServidor(*falha);
+            m_lig.guardadas().esqueceTodasNoServidor();
+        const Erro e = m_lig.sessao().falhaServidor(*falha);
         verifica(e);
         throw e;
     }
     // whatever came back, the transaction is over on the server
-    terminada();
-    m_leitura = false;
-    respostaDoCommit(id, !falha, falha.value_or(QSqlError()), sessao().desistiu());
+    m_lig.transaccaoAcabada();
+    m_estado.terminada();
+    respostaDoCommit(id, !falha, falha.value_or(QSqlError()), m_lig.desistiu());
 }
 
 void TransaccaoServidor::confirmaServidor(qint64 id)
 {
     QSqlQuery q(m_p.db.handle());
-    const bool guardado = sessao().execVigiado(q, QStringLiteral("COMMIT"));
+    const bool guardado = m_lig.sessao().execVigiado(q, QStringLiteral("COMMIT"));
     // the station gave it up past its limit (the server may still store it)
-    const bool desistiu = sessao().desistiu();
+    const bool desistiu = m_lig.desistiu();
     const QSqlError falha = guardado ? QSqlError() : q.lastError();
     q.finish();
     respostaDoCommit(id, guardado, falha, desistiu);
@@ -576,7 +566,7 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
     // station asking) and undid the transaction.
     if (e.numero() != ErrNo::ErroRedeDisco)
         throw desistiu ? m_p.sessao->lembraFalha(SessaoServidor::semResposta(m_p.sessao->limitePosto(), true)) : e;
-    sessao().perdeLigacao();
+    m_lig.perde();
     // A transaction that wrote nothing has nothing to lose: whatever became
     // of its COMMIT, the shop's data are as they were.
     if (id == 0)
@@ -597,7 +587,7 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
     if (id > 0) {
         FilaEscrita::avisa(true);
         try {
-            sessao().religaServidor();
+            m_lig.sessao().religaServidor();
             const auto limite =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(Db::limiteParado() + 5000);
             for (;;) {
@@ -625,15 +615,10 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
 
 void TransaccaoServidor::desfaz(QSqlQuery& q)
 {
-    m_leitura = false;
-    m_idTransacao = 0;
-    EnvioServidor::de(m_p).adiadas().tomaInicio();
-    // a BEGIN held back: nothing was begun
-    m_inicioRecusado = false;
-    if (std::exchange(m_inicioRetido, false))
-        return;
-    // a read's BEGIN not sent yet: nothing to undo
-    if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
+    // a BEGIN held back, or a read's not sent yet: nothing was begun
+    const LigacaoServidor::Inicio inicio = m_lig.inicio();
+    m_lig.transaccaoAcabada();
+    if (inicio != LigacaoServidor::Inicio::Retido && inicio != LigacaoServidor::Inicio::PorEnviar)
         m_p.sessao->corre(q, QStringLiteral("ROLLBACK"));
 }
 
@@ -645,59 +630,61 @@ void TransaccaoServidor::verifica(const Erro& falha)
     // met a failure, up to the rollback of the savepoint around it.
     // A lost connection took the whole transaction with it.
     if (!perdida())
-        recusadaDesde(falha, sessao().semLigacao() ? 1 : profundidade());
-    else if (sessao().semLigacao())
-        recusadaDesde(falha, 1);
+        m_estado.recusadaDesde(falha, m_lig.perdida() ? 1 : profundidade());
+    else if (m_lig.perdida())
+        m_estado.recusadaDesde(falha, 1);
 }
+
+bool TransaccaoServidor::leitura() const { return m_lig.deLeitura(); }
 
 bool TransaccaoServidor::comecaLeitura()
 {
     // asked of the test hook as the BEGIN sent at once would be
     m_p.envio->gancho(QStringLiteral("BEGIN"));
-    m_inicioPorEnviar = {QStringLiteral("BEGIN")};
-    abertaParaLeitura();
-    m_leitura = true;
+    m_lig.inicioPorEnviar({QStringLiteral("BEGIN")});
+    m_estado.abertaParaLeitura();
+    m_lig.defineDeLeitura(true);
     return true;
 }
 
 void TransaccaoServidor::comOInicio(const QString& sql)
 {
-    if (m_inicioPorEnviar.isEmpty()) {
+    if (m_lig.inicio() != LigacaoServidor::Inicio::PorEnviar) {
         m_p.db.exec(sql);
         return;
     }
     // the test hook asked now, as when it is sent alone
     m_p.envio->gancho(sql);
-    m_inicioPorEnviar << sql;
+    m_lig.juntaAoInicio(sql);
 }
 
 void TransaccaoServidor::enviaInicio()
 {
-    const QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    const QStringList textos = m_lig.tomaPorEnviar();
     if (textos.isEmpty())
         return;
     // The BEGIN as outside any transaction: a connection found gone is made
     // again first. Refused, no transaction is left to end.
     try {
-        const AComecar comecando(*this);
-        EnvioServidor::de(m_p).execServidor(textos.first(), {}, false);
+        const EstadoTransaccao::AComecar comecando(m_estado);
+        m_lig.envio().execServidor(textos.first(), {}, false);
     } catch (...) {
-        m_leitura = false;
-        terminada();
+        m_lig.transaccaoAcabada();
+        m_estado.terminada();
         throw;
     }
     for (qsizetype i = 1; i < textos.size(); ++i)
-        EnvioServidor::de(m_p).execServidor(textos.at(i), {}, false);
+        m_lig.envio().execServidor(textos.at(i), {}, false);
 }
 
 void TransaccaoServidor::reenviaInicio(const QStringList& textos)
 {
-    m_inicioPorEnviar = textos;
+    m_lig.inicioPorEnviar(textos);
     enviaInicio();
 }
 
 void TransaccaoServidor::leituraAcabada()
 {
-    terminada();
-    m_leitura = false;
+    m_lig.transaccaoAcabada();
+    m_estado.terminada();
 }
