@@ -6,7 +6,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-const Motor& Sql::motor() { return Db::main().motor(); }
+const Motor& Sql::motor()
+{
+    // before the process's connection is open, the engine the program opens
+    // on by default, its folder's files
+    return Db::hasMain() ? Db::main().motor() : Motor::deFicheiros();
+}
 
 QString Sql::nomeVerificado(const QString& n) { return nomeVerificado(motor(), n); }
 

@@ -13,7 +13,7 @@
 
 namespace Sql {
 
-// The engine of the process's connection (Db::main()).
+// The engine of the process's connection (Db::main()); the files' before one is open.
 const Motor& motor();
 
 // A table or field name fixed by the code, quoted. The code spells a name in
