@@ -34,17 +34,10 @@ void lojaMudada()
     tx.commit();
 }
 
-// A read of the shop now: 0 when it runs, the number of its failure,
-// negative when that failure comes back as told already (refused without a
-// word, never reaching the engine).
+// A read of the shop now (numeroDoErroAvisado).
 int leituraDaLoja()
 {
-    try {
-        db().scalar("select count(*) from clientes");
-    } catch (const Erro& e) {
-        return e.jaAvisado() ? -e.numero() : e.numero();
-    }
-    return 0;
+    return numeroDoErroAvisado([] { db().scalar("select count(*) from clientes"); });
 }
 
 // The failed action's read, told to the clerk in a notice he dismisses with

@@ -10,11 +10,7 @@ LigacaoServidor::LigacaoServidor(PartesDb& p, const QString& nome)
     : m_p(p), m_sessao(p, *this, nome), m_transaccao(p, *this), m_envio(p, *this), m_guardadas(p, *this),
       m_leitura(p, *this)
 {
-    p.sessao = &m_sessao;
-    p.transaccao = &m_transaccao;
-    p.envio = &m_envio;
-    p.guardadas = &m_guardadas;
-    p.leitura = &m_leitura;
+    p.partes(m_sessao, m_transaccao, m_envio, m_guardadas, m_leitura);
 }
 
 LigacaoServidor::~LigacaoServidor() = default;

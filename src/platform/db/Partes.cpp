@@ -7,6 +7,15 @@ PartesDb::PartesDb(Db& d) : db(d) {}
 
 PartesDb::~PartesDb() = default;
 
+void PartesDb::partes(DbSessao& s, DbTransaccao& t, DbEnvio& e, DbGuardadas& g, DbLeitura& l) noexcept
+{
+    sessao = &s;
+    transaccao = &t;
+    envio = &e;
+    guardadas = &g;
+    leitura = &l;
+}
+
 SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
 {
     auto l = std::make_unique<LigacaoFicheiros>(*this, nome);

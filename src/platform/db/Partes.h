@@ -35,6 +35,9 @@ struct PartesDb {
     SessaoFicheiros& dosFicheiros(const QString& nome);
     SessaoServidor& doServidor(const QString& nome);
 
+    // The engine's connection object's parts, as it makes them.
+    void partes(DbSessao& s, DbTransaccao& t, DbEnvio& e, DbGuardadas& g, DbLeitura& l) noexcept;
+
     Db& db;
     // The engine's connection object, and its units (its parts).
     std::unique_ptr<LigacaoMotor> ligacao;
