@@ -571,7 +571,7 @@ TEST_P(MudancaFalhas, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         if (!extremo && i % 10 != 5)
             continue;
         const QString alvo = passos[extremo ? 0 : i / 10 % passos.size()].arg(
-            DbFiles::schemaName(tabelas[i]->ficheiro) + '.' + Sql::nome(tabelas[i]->nome));
+            DbFiles::schemaName(tabelas[i]->ficheiro) + '.' + vista.motor().nome(tabelas[i]->nome));
         falhas.append({alvo, [alvo](const QString& sql, int) { return sql.startsWith(alvo); }});
     }
     // the points reach the copy of rows of every file, the numbering, the
