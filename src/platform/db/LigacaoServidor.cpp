@@ -7,8 +7,7 @@
 #include <utility>
 
 LigacaoServidor::LigacaoServidor(PartesDb& p, const QString& nome)
-    : m_p(p), m_sessao(p, *this, nome), m_transaccao(p, *this), m_envio(p, *this), m_guardadas(p, *this),
-      m_leitura(p, *this)
+    : m_sessao(p, *this, nome), m_transaccao(p, *this), m_envio(p, *this), m_guardadas(p, *this), m_leitura(p, *this)
 {
     p.partes(m_sessao, m_transaccao, m_envio, m_guardadas, m_leitura);
 }

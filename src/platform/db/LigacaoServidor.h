@@ -131,7 +131,6 @@ public:
     void transaccaoAcabada() noexcept;
 
 private:
-    PartesDb& m_p;
     bool m_perdida = false;
     std::unique_ptr<VigiaInstrucao> m_vigia;
     bool m_semResposta = false;
