@@ -16,7 +16,7 @@ namespace GeraLoja {
 // either engine.
 inline QString dia(const QString& desde, const QString& dias)
 {
-    if (Motor::actual().servidor())
+    if (db().motor().servidor())
         return QStringLiteral("to_char(cast(%1 as date) + cast(%2 as integer), 'YYYY-MM-DD')").arg(desde, dias);
     return QStringLiteral("date(%1, '+' || (%2) || ' days')").arg(desde, dias);
 }
@@ -29,7 +29,7 @@ inline QString codigo(const QString& expr, int largura) { return Sql::preencheZe
 // files keep none unless asked, as a shop's do.
 inline void estatisticas()
 {
-    if (Motor::actual().servidor())
+    if (db().motor().servidor())
         db().exec(QStringLiteral("analyze"));
 }
 

@@ -61,7 +61,8 @@ int main(int argc, char** argv)
     // two tables alike, the first numbered by its counter as every counter's table is
     for (const char* t : {"sonda_contador", "sonda_nua"})
         db().exec(QStringLiteral("create table main.%1 (record bigint primary key, texto text, valor bigint)").arg(t));
-    db().exec(Motor::actual().numeraContador(QStringLiteral("main"), QStringLiteral("sonda_contador"), QStringLiteral("record")));
+    db().exec(db().motor().numeraContador(QStringLiteral("main"), QStringLiteral("sonda_contador"),
+                                          QStringLiteral("record")));
     db().exec(QStringLiteral("create sequence main.sonda_nua_seq"));
     db().exec(QStringLiteral("alter table main.sonda_nua alter record set default nextval('main.sonda_nua_seq')"));
 

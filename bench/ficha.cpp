@@ -173,7 +173,7 @@ std::pair<Resultado, std::optional<Resultado>> corre(const QString& programa, co
         r.first = mede(piso, gravacoes);
         if (semIndices) {
             for (const char* tabela : {"clientes", "History"}) {
-                const QString indice = Motor::actual().indiceLinha(QLatin1String(tabela));
+                const QString indice = db().motor().indiceLinha(QLatin1String(tabela));
                 db().exec(QStringLiteral("drop index main.%1").arg(indice));
                 PisoMotor::corre(piso.handle(), QStringLiteral("drop index main.%1").arg(indice));
             }

@@ -224,7 +224,7 @@ void memoria(bool soHistorico)
     const auto imprime = [](const char* trabalho, const Medida::Pico& p) {
         std::printf("  peak memory of the settlement from the %s: %.1f MB, %.1f MB above its start", trabalho, p.mb,
                     p.acima);
-        if (!Motor::actual().servidor())
+        if (!db().motor().servidor())
             std::printf(" (the files' engine up to %.1f MB of it)", p.motor);
         std::printf("\n");
         BaseServidor::anota(QStringLiteral("settlement from the %1: MB above its start").arg(QLatin1String(trabalho)),
@@ -440,7 +440,7 @@ void corre(bool soHistorico, bool soMemoria, const int& avisos)
         "where rowid in (select rowid from movpro where data >= ? and data <= ?) "
         "and cliente is not null and trim(cliente) <> '' order by produto");
     // (the server has no "not indexed": its dates as expressions keep it off the index)
-    const bool servidor = Motor::actual().servidor();
+    const bool servidor = db().motor().servidor();
     const QString varrida = servidor
         ? QStringLiteral("select produto, tipoproduto, fornecedor, destnumero, pcusto, punit, quant from movpro "
                          "where cliente is not null and trim(cliente) <> '' and data || '' >= ? and data || '' <= ? "

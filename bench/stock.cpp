@@ -202,7 +202,7 @@ public:
         PisoMotor::corre(m_c, QStringLiteral("PRAGMA journal_mode=DELETE"));
         for (const char* nome : {"produto", "proacu"}) {
             const Schema::Tabela* t = Schema::tabela(QLatin1String(nome));
-            PisoMotor::corre(m_c, Schema::createSql(*t, QStringLiteral("main")));
+            PisoMotor::corre(m_c, Schema::createSql(db().motor(), *t, QStringLiteral("main")));
             for (const Schema::Indice& i : t->indices)
                 PisoMotor::corre(m_c, QStringLiteral("create %1index \"%2\" on \"%3\" (%4)")
                                           .arg(i.unico ? QStringLiteral("unique ") : QString(), i.nome, t->nome,

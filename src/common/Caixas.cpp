@@ -1,5 +1,6 @@
 #include "common/Caixas.h"
 
+#include "common/AccaoEscriturario.h"
 #include "common/Mensagens.h"
 #include "common/SubJanela.h"
 #include "common/WAlert.h"
@@ -118,6 +119,7 @@ bool perguntaSimNao(const QString& texto, const QString& caption)
 
 void instalaCaixas()
 {
+    AccaoEscriturario::segueTeclas();
     setMsgJanela(mostraMsgBox);
     setSimNaoJanela(perguntaSimNao);
     Alert::setJanela(mostraWAlert);

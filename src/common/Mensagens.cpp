@@ -1,5 +1,7 @@
 #include "common/Mensagens.h"
 
+#include "common/AccaoEscriturario.h"
+
 #include "common/TrataErro.h"
 #include "platform/Db.h"
 
@@ -66,8 +68,8 @@ void MsgBox(const QString& texto, const QString& titulo, Icone icone)
     // the keys that dismiss it start nothing; dismissed, the clerk's next
     // one ends an action whose failure was told
     struct NoEcra {
-        NoEcra() { Db::avisoMostrado(); }
-        ~NoEcra() { Db::avisoFechado(); }
+        NoEcra() { AccaoEscriturario::avisoMostrado(); }
+        ~NoEcra() { AccaoEscriturario::avisoFechado(); }
     } const noEcra;
     if (sink()) {
         sink()(texto, caption, icone);

@@ -87,7 +87,7 @@ bool eLinha(const QString& expr) { return expr.trimmed().compare(Sql::idLinha(),
 // Whether the row id is a column of its own, which the index of a list's
 // order keeps after its keys (see Schema), rather than the engine's own
 // number of the row, kept in every index but no column of it.
-bool linhaNoIndice() { return !Motor::actual().colunaLinha().isEmpty(); }
+bool linhaNoIndice() { return !Sql::motor().colunaLinha().isEmpty(); }
 
 }
 

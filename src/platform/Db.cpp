@@ -30,8 +30,6 @@ int g_serial = 0;
 std::atomic<int> g_limiteParado{10000};
 }
 
-Erro erroFromSql(const QSqlError& e) { return Motor::actual().erro(e); }
-
 Db::Db(const QString& dir, const QString& connectionName)
     : m_dir(QDir(dir).absolutePath()), m_p(std::make_unique<PartesDb>(*this))
 {
@@ -39,7 +37,7 @@ Db::Db(const QString& dir, const QString& connectionName)
         throw Erro(ErrNo::CaminhoNaoEncontrado, descricaoErro(ErrNo::CaminhoNaoEncontrado));
     const std::optional<Servidor> servidor = Servidor::daPasta(m_dir);
     m_servidor = servidor.has_value();
-    Motor::usaServidor(m_servidor);
+    m_motor = &Motor::de(m_servidor);
     if (m_servidor) {
         m_p->doServidor(connectionName).abre(*servidor, true);
         // the error log's entries that waited in the folder while the log
@@ -86,9 +84,9 @@ Db::Db(const QString& dir, const QString& connectionName)
     m_p->sessao->defineVigiaMudanca();
 }
 
-Db::Db(const Servidor& s, const QString& connectionName) : m_p(std::make_unique<PartesDb>(*this)), m_servidor(true)
+Db::Db(const Servidor& s, const QString& connectionName)
+    : m_motor(&Motor::deServidor()), m_p(std::make_unique<PartesDb>(*this)), m_servidor(true)
 {
-    Motor::usaServidor(true);
     m_p->doServidor(connectionName).abre(s, false);
 }
 
@@ -119,11 +117,7 @@ void Db::closeMain() { g_main.reset(); }
 
 QString Db::path(DbFile f) const { return QDir(m_dir).filePath(DbFiles::fileName(f)); }
 
-QSqlDatabase Db::handle() const
-{
-    esperaLeitor();
-    return QSqlDatabase::database(m_p->sessao->nome(), false);
-}
+QSqlDatabase Db::handle() const { return QSqlDatabase::database(m_p->sessao->nome(), false); }
 
 void Db::esperaLeitor() const { m_p->envio->desimpede(); }
 
@@ -178,11 +172,10 @@ int Db::percorreLinhas(const QString& sql, const QVariantList& binds, int porBlo
 
 int Db::transactionDepth() const
 {
-    // statements sent ahead (enviaVarias) or kept back (retem) change no
-    // depth: left to go on
-    if (!m_p->envio->adiando() && !m_p->envio->temRetidas())
-        esperaLeitor();
-    return m_p->transaccao->profundidade();
+    // A listing's read still under way on its own thread: its own
+    // transaction, which ends with the read, is no posting's.
+    const int n = m_p->transaccao->profundidade();
+    return n > 0 && m_p->transaccao->leitura() && m_p->leitura->aparte() ? n - 1 : n;
 }
 
 bool Db::seguraVez() const { return m_p->transaccao->seguraVez(); }
@@ -205,9 +198,22 @@ void Db::setRespostaPerdidaHook(std::function<bool()> hook) { m_p->transaccao->d
 
 // The session (DbSessao).
 
-bool Db::leituraAberta() { return m_p->sessao->leituraAberta(); }
+bool Db::leituraAberta()
+{
+    esperaLeitor();
+    return m_p->sessao->leituraAberta();
+}
 
-void Db::nomeiaPosto() noexcept { m_p->sessao->nomeiaPosto(); }
+void Db::nomeiaPosto() noexcept
+{
+    try {
+        esperaLeitor();
+    } catch (const Erro&) {
+        // the name only informs: a failure of what went first is the posting's
+        return;
+    }
+    m_p->sessao->nomeiaPosto();
+}
 
 QStringList Db::outrasSessoes() { return m_p->sessao->outrasSessoes(); }
 
@@ -223,20 +229,19 @@ void Db::avisaPossePerdida(std::function<void(bool retomada)> f) { m_p->sessao->
 
 void Db::falhaAvisada() noexcept { m_p->sessao->falhaAvisada(); }
 
-void Db::avisoMostrado() noexcept { DbSessao::avisoMostrado(); }
-
-void Db::avisoFechado() noexcept
-{
-    DbSessao::avisoFechado();
-    if (hasMain())
-        main().m_p->sessao->vigiaEscriturario();
-}
-
 int Db::limite() const { return m_p->sessao->limite(); }
 
 int Db::limitePosto() const { return m_p->sessao->limitePosto(); }
 
-void Db::defineLimite(int ms) noexcept { m_p->sessao->defineLimite(ms); }
+void Db::defineLimite(int ms) noexcept
+{
+    try {
+        esperaLeitor();
+    } catch (const Erro&) {
+        // met again by the statement that follows
+    }
+    m_p->sessao->defineLimite(ms);
+}
 
 int Db::limiteInstrucao() { return std::max(120000, 2 * FilaEscrita::espera()); }
 
@@ -252,5 +257,6 @@ LimiteInstrucao::~LimiteInstrucao() { m_db.defineLimite(m_antes); }
 
 QStringList Db::planoServidor(const QString& sql, const QVariantList& binds)
 {
+    esperaLeitor();
     return m_p->guardadas->plano(sql, binds);
 }

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+class Motor;
 struct PartesDb;
 struct Servidor;
 
@@ -52,6 +53,9 @@ public:
     static void closeMain();
 
     const QString& dir() const { return m_dir; }
+    // The connection's engine: its statement texts, DDL and error numbers
+    // (the program's own statements take those of Db::main(), Sql.h).
+    const Motor& motor() const { return *m_motor; }
     // Whether the connection is on the server the folder's servidor.ini
     // names rather than on the folder's own files.
     bool servidor() const { return m_servidor; }
@@ -225,15 +229,9 @@ public:
 
     // The clerk was told that the action under way failed (TrataErro): a
     // failure that interrupted it (the connection lost or given up, the shop
-    // moved away) fails its later statements from now on without a word.
+    // moved away) fails its later statements from now on without a word,
+    // until the application ends the action (platform/Accao.h).
     void falhaAvisada() noexcept;
-    // A notice (MsgBox) shown to the clerk, and dismissed: what the clerk
-    // presses to dismiss a notice starts nothing; once one shown after the
-    // failure was told is dismissed, the clerk's next key or click ends the
-    // failed action (see DbSessao::lembraFalha). Counted for the whole
-    // program, as its notices are.
-    static void avisoMostrado() noexcept;
-    static void avisoFechado() noexcept;
 
     // For tests: a hook asked before each statement; returning true makes the
     // statement fail as a locked record would.
@@ -285,6 +283,7 @@ private:
     void esperaLeitor() const;
 
     QString m_dir;
+    const Motor* m_motor = nullptr;
     // The units behind the face (see PartesDb).
     std::unique_ptr<PartesDb> m_p;
     bool m_servidor = false;
@@ -331,9 +330,6 @@ private:
     Db& m_db;
     int m_antes;
 };
-
-// Maps a failure of the database driver onto the program's error table.
-Erro erroFromSql(const QSqlError& e);
 
 // A posting's transaction. The outermost guard waits for the station's turn in
 // the folder's queue (FilaEscrita), then takes the write lock of the main file

@@ -1,6 +1,7 @@
 #include "platform/Escrita.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/VidaLoja.h"
 #include "platform/Sql.h"
 
@@ -78,10 +79,10 @@ QVariantMap mudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMa
 {
     QStringList nomes;
     for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-        nomes << Sql::nomeVerificado(it.key());
+        nomes << Sql::nomeVerificado(d.motor(), it.key());
     QSqlQuery q = d.exec(QStringLiteral("select %1 from %2 where %3 = ?")
                              .arg(nomes.isEmpty() ? QStringLiteral("1") : nomes.join(QLatin1String(", ")),
-                                  Sql::nomeVerificado(tabela), Sql::idLinha()),
+                                  Sql::nomeVerificado(d.motor(), tabela), d.motor().idLinha()),
                          {rowid});
     if (!d.next(q))
         throw registoEliminado();
@@ -107,40 +108,41 @@ void gravaMudados(Db& d, const QString& tabela, qint64 rowid, const QVariantMap&
     QStringList sets;
     QVariantList valores;
     for (auto it = mudou.cbegin(); it != mudou.cend(); ++it) {
-        sets << Sql::nomeVerificado(it.key()) + QStringLiteral(" = ?");
+        sets << Sql::nomeVerificado(d.motor(), it.key()) + QStringLiteral(" = ?");
         valores << it.value();
     }
     valores << rowid;
     const int n = d.execCount(QStringLiteral("update %1 set %2 where %3 = ?")
-                                  .arg(Sql::nomeVerificado(tabela), sets.join(QLatin1String(", ")), Sql::idLinha()),
+                                  .arg(Sql::nomeVerificado(d.motor(), tabela), sets.join(QLatin1String(", ")),
+                                       d.motor().idLinha()),
                               valores);
     if (n == 0)
         throw registoEliminado();
 }
 
 namespace {
-QString sqlInsere(const QString& tabela, const QStringList& campos)
+QString sqlInsere(const Motor& m, const QString& tabela, const QStringList& campos)
 {
     QStringList nomes, marcas;
     for (const QString& c : campos) {
-        nomes << Sql::nomeVerificado(c);
+        nomes << Sql::nomeVerificado(m, c);
         marcas << QStringLiteral("?");
     }
     return QStringLiteral("insert into %1 (%2) values (%3)")
-        .arg(Sql::nomeVerificado(tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", ")));
+        .arg(Sql::nomeVerificado(m, tabela), nomes.join(QLatin1String(", ")), marcas.join(QLatin1String(", ")));
 }
 }
 
 qint64 insereLinha(Db& d, const QString& tabela, const QVariantMap& campos)
 {
-    return d.execInsert(sqlInsere(tabela, campos.keys()), campos.values());
+    return d.execInsert(sqlInsere(d.motor(), tabela, campos.keys()), campos.values());
 }
 
 void insereLinhas(Db& d, const QString& tabela, const QStringList& campos, const QList<QVariantList>& colunas)
 {
     if (colunas.isEmpty() || colunas.first().isEmpty())
         return;
-    const QString sql = sqlInsere(tabela, campos);
+    const QString sql = sqlInsere(d.motor(), tabela, campos);
     QVariantList valores;
     for (qsizetype i = 0; i < colunas.first().size(); ++i) {
         valores.clear();
@@ -158,7 +160,7 @@ void reescreveTabela(Db& d, const QString& tabela, const QStringList& campos, co
     QStringList novos;
     if (d.servidor()) {
         // each field's own type, on a table large enough
-        QVariantList valores{Sql::nomeVerificado(tabela), aPartirDe};
+        QVariantList valores{Sql::nomeVerificado(d.motor(), tabela), aPartirDe};
         for (const QString& c : campos)
             valores << c.toLower();
         QSqlQuery q = d.exec(QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod) from pg_attribute a "
@@ -171,16 +173,18 @@ void reescreveTabela(Db& d, const QString& tabela, const QStringList& campos, co
             tipos.insert(q.value(0).toString(), q.value(1).toString());
         for (qsizetype i = 0; i < campos.size() && tipos.size() == campos.size(); ++i)
             novos << QStringLiteral("alter column %1 type %2 using %3")
-                         .arg(Sql::nome(campos.at(i)), tipos.value(campos.at(i).toLower()), expressoes.at(i));
+                         .arg(d.motor().nome(campos.at(i)), tipos.value(campos.at(i).toLower()), expressoes.at(i));
     }
     if (novos.size() == campos.size()) {
-        d.exec(QStringLiteral("alter table %1 %2").arg(Sql::nomeVerificado(tabela), novos.join(QStringLiteral(", "))));
+        d.exec(QStringLiteral("alter table %1 %2")
+                   .arg(Sql::nomeVerificado(d.motor(), tabela), novos.join(QStringLiteral(", "))));
         return;
     }
     QStringList atribuicoes;
     for (qsizetype i = 0; i < campos.size(); ++i)
-        atribuicoes << Sql::nome(campos.at(i)) + QStringLiteral(" = ") + expressoes.at(i);
-    d.exec(QStringLiteral("update %1 set %2").arg(Sql::nomeVerificado(tabela), atribuicoes.join(QStringLiteral(", "))));
+        atribuicoes << d.motor().nome(campos.at(i)) + QStringLiteral(" = ") + expressoes.at(i);
+    d.exec(QStringLiteral("update %1 set %2")
+               .arg(Sql::nomeVerificado(d.motor(), tabela), atribuicoes.join(QStringLiteral(", "))));
 }
 
 IndicesAparte::IndicesAparte(Db& d, const QStringList& tabelas, qint64 aPartirDe) : m_db(d)
@@ -189,7 +193,7 @@ IndicesAparte::IndicesAparte(Db& d, const QStringList& tabelas, qint64 aPartirDe
         return;
     QVariantList valores;
     for (const QString& t : tabelas)
-        valores << Sql::nomeVerificado(t);
+        valores << Sql::nomeVerificado(d.motor(), t);
     valores << aPartirDe;
     QSqlQuery q = d.exec(QStringLiteral("select n.nspname, c.relname, pg_get_indexdef(i.indexrelid) from pg_index i "
                                         "join pg_class c on c.oid = i.indexrelid "

@@ -14,7 +14,6 @@
 namespace {
 const MotorSqlite g_sqlite;
 const MotorServidor g_servidor;
-const Motor* g_actual = &g_sqlite;
 
 QString aspas(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
 
@@ -36,9 +35,9 @@ QStringList indicesNoPlano(Db& db, const QString& plano, const QVariantList& bin
 }
 }
 
-const Motor& Motor::actual() { return *g_actual; }
+const Motor& Motor::deFicheiros() { return g_sqlite; }
 
-void Motor::usaServidor(bool servidor) { g_actual = servidor ? static_cast<const Motor*>(&g_servidor) : &g_sqlite; }
+const Motor& Motor::deServidor() { return g_servidor; }
 
 Erro Motor::erroNaLigacao(const QSqlError& e, const QSqlDatabase& c) const
 {

@@ -3,8 +3,8 @@
 // class per engine: the SQLite files of the working folder (the embedded
 // default) and the PostgreSQL database a folder's servidor.ini names. The
 // statement texts Sql.h hands out, the DDL the schema emits and the error
-// numbers a driver failure maps onto are asked of the engine in use; nothing
-// outside this layer names one.
+// numbers a driver failure maps onto are asked of a connection's own engine
+// (Db::motor); nothing outside this layer names one.
 #include "platform/Erro.h"
 
 #include <QString>
@@ -24,10 +24,12 @@ public:
     virtual ~Motor() = default;
     virtual bool servidor() const = 0;
 
-    // The engine of the connections this process opens: set by Db when it
-    // opens one (every connection of a process is on the same engine).
-    static const Motor& actual();
-    static void usaServidor(bool servidor);
+    // The engine of each kind: the folder's files, or the server. A
+    // connection (Db::motor) holds its own: a process may have one of each
+    // open at once (the move of a shop).
+    static const Motor& deFicheiros();
+    static const Motor& deServidor();
+    static const Motor& de(bool servidor) { return servidor ? deServidor() : deFicheiros(); }
 
     // Statement texts (see Sql.h for what each one means).
     virtual QString nome(const QString& n) const = 0;

@@ -14,7 +14,8 @@ namespace Produtos {
 
 namespace {
 const QString ColunasCandidatos = QStringLiteral("Codigo, NOME, COMPOSTO, prec_medio");
-const QString OrdemNome = QStringLiteral("order by %1, Codigo").arg(Sql::ordemAlfabetica(QStringLiteral("NOME")));
+// (the connection's engine's text: made when asked, never before a connection is open)
+QString ordemNome() { return QStringLiteral("order by %1, Codigo").arg(Sql::ordemAlfabetica(QStringLiteral("NOME"))); }
 }
 
 Composicao LeComposicao(const QString& codigo)
@@ -138,7 +139,7 @@ bool PodeDesligarComposto(const QString& codigo)
 ConsultaGrelha CandidatosIniciais()
 {
     // a flag never written counts as not set
-    return {QStringLiteral("select %1 from produto where coalesce(COMPOSTO, 0) = 0").arg(ColunasCandidatos), {}, OrdemNome};
+    return {QStringLiteral("select %1 from produto where coalesce(COMPOSTO, 0) = 0").arg(ColunasCandidatos), {}, ordemNome()};
 }
 
 ConsultaGrelha CandidatosComecados(const QString& texto)
@@ -157,7 +158,7 @@ ConsultaGrelha CandidatosContendo(const QString& texto)
 
 ConsultaGrelha CandidatosTodos()
 {
-    return {QStringLiteral("select %1 from produto").arg(ColunasCandidatos), {}, OrdemNome};
+    return {QStringLiteral("select %1 from produto").arg(ColunasCandidatos), {}, ordemNome()};
 }
 
 }

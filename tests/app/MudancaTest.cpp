@@ -225,14 +225,14 @@ public:
     {
         QStringList out;
         for (DbFile f : Ficheiros) {
-            QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+            QSqlQuery q = d.exec(d.motor().catalogo(DbFiles::schemaName(f)));
             QStringList nomes;
             while (d.next(q))
                 if (q.value(0).toString() == QLatin1String("table"))
                     nomes << q.value(1).toString();
             for (const QString& n : nomes)
                 out << QStringLiteral("%1.%2=%3").arg(DbFiles::schemaName(f), n)
-                           .arg(d.scalar(QStringLiteral("select count(*) from %1.%2").arg(DbFiles::schemaName(f), Sql::nome(n))).toLongLong());
+                           .arg(d.scalar(QStringLiteral("select count(*) from %1.%2").arg(DbFiles::schemaName(f), d.motor().nome(n))).toLongLong());
         }
         out.sort();
         return out;
@@ -364,13 +364,13 @@ TEST_F(MudancaTest, EveryTableMovesRowForRowAndTheNumberingGoesOn)
         Db d(base.servidor(), QStringLiteral("mudanca_indices"));
         QSet<QString> indices;
         for (DbFile f : Ficheiros) {
-            QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+            QSqlQuery q = d.exec(d.motor().catalogo(DbFiles::schemaName(f)));
             while (d.next(q))
                 if (q.value(0).toString() == QLatin1String("index"))
                     indices.insert(q.value(1).toString());
         }
         for (const Schema::Tabela* t : tabelas)
-            EXPECT_TRUE(indices.contains(Motor::actual().indiceLinha(t->nome))) << t->nome.toStdString();
+            EXPECT_TRUE(indices.contains(d.motor().indiceLinha(t->nome))) << t->nome.toStdString();
     }
 
     Db::openMain(base.dir());
@@ -403,7 +403,7 @@ TEST_F(MudancaTest, TheNumberingGoesOnFromTheNumberGiven)
         SCOPED_TRACE(ultimo);
         {
             Transaction tx;
-            for (const QString& sql : Motor::actual().posicionaContador("main", "History", "record", ultimo))
+            for (const QString& sql : db().motor().posicionaContador("main", "History", "record", ultimo))
                 db().exec(sql);
             tx.commit();
         }
@@ -571,7 +571,7 @@ TEST_P(MudancaFalhas, AFailureAtAnyTableLeavesTheServerDatabaseEmpty)
         if (!extremo && i % 10 != 5)
             continue;
         const QString alvo = passos[extremo ? 0 : i / 10 % passos.size()].arg(
-            DbFiles::schemaName(tabelas[i]->ficheiro) + '.' + Sql::nome(tabelas[i]->nome));
+            DbFiles::schemaName(tabelas[i]->ficheiro) + '.' + vista.motor().nome(tabelas[i]->nome));
         falhas.append({alvo, [alvo](const QString& sql, int) { return sql.startsWith(alvo); }});
     }
     // the points reach the copy of rows of every file, the numbering, the

@@ -244,17 +244,10 @@ void teclaDoEscriturario(QObject& alvo)
     QCoreApplication::sendEvent(&alvo, &tecla);
 }
 
-// What a read of the shop gives now: 0 when it runs, the number of its
-// failure, negative when that failure comes back as told already (refused
-// without a word, never reaching the engine).
+// What a read of the shop gives now (numeroDoErroAvisado).
 int leitura()
 {
-    try {
-        db().scalar("select count(*) from clientes");
-    } catch (const Erro& e) {
-        return e.jaAvisado() ? -e.numero() : e.numero();
-    }
-    return 0;
+    return numeroDoErroAvisado([] { db().scalar("select count(*) from clientes"); });
 }
 }
 

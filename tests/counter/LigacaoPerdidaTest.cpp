@@ -90,7 +90,9 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
 {
     // The connection cut before each statement of the sale's posting in turn
     // (its transaction's first to its commit), until the posting gets to its
-    // end before the cut.
+    // end before the cut. The statements of its start go in one message
+    // (the BEGIN, the turn, its first reads): a cut before any of them is a
+    // cut before the posting began.
     int vendas = 0;
     int cortes = 0;
     for (int corte = 1;; ++corte) {
@@ -98,6 +100,7 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
         pid = db().scalar("select pg_backend_pid()");
         int passo = 0;
         bool cortada = false;
+        bool antesDoInicio = false;
         bool fim = false;
         db().setFailureHook([&](const QString& sql) {
             // the reads before the posting and after its commit do not count
@@ -107,6 +110,7 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
             if (++passo == corte) {
                 cortaLigacao();
                 cortada = true;
+                antesDoInicio = db().transactionDepth() == 0;
             }
             return false;
         });
@@ -118,7 +122,7 @@ TEST_F(LigacaoPerdida, ASaleCutOffAtAnyStatementLeavesNothingAndPostsOnceTheServ
             EXPECT_GT(corte, 5);
             break;
         }
-        if (corte == 1) {
+        if (antesDoInicio) {
             // cut before the posting began: its first statement finds the
             // connection gone, connects again and the sale posts at once
             EXPECT_TRUE(rec.msgs.isEmpty()) << caso << rec.textos().join('|').toStdString();

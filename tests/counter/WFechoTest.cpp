@@ -303,9 +303,13 @@ TEST_F(WFechoTest, ASaleWhoseSaveTheServerFailsIsPrintedWhenStoredAndKeptWhenNot
     } casos[] = {
         {"answer lost", Falha::RespostaPerdida, {}},
         {"cut before the commit", Falha::CorteAntes, textoErro(ErrNo::LancamentoNaoGuardado, {})},
+        // frozen once the sale's writes are on their way: they go with its
+        // COMMIT in one message, so that no answer leaves it unknown whether
+        // it was stored (asked after on a new connection, the frozen
+        // session's transaction still in progress)
         {"server frozen", Falha::Congelada,
-         "O servidor não respondeu em 0.5 s: a operação foi interrompida e o lançamento não foi guardado.\n"
-         "Verifique se o servidor está a funcionar e faça o lançamento de novo."},
+         "O servidor não respondeu em 0.5 s ao guardar: não se sabe se o lançamento foi guardado.\n"
+         "Verifique se o servidor está a funcionar e se o lançamento ficou guardado antes de o lançar de novo."},
     };
     GravadorImpressao impressos;
     WBalcao* w = abreBalcao();

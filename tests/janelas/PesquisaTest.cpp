@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         // with the row id every table of the program has, on either engine
-        const QString linha = Motor::actual().colunaLinha();
+        const QString linha = db().motor().colunaLinha();
         db().exec(QStringLiteral("create table teste_pesq (codigo integer, nome text, modulo text%1)")
                       .arg(linha.isEmpty() ? QString() : QStringLiteral(", ") + linha));
         const QVariantList linhas[] = {

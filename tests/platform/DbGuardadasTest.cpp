@@ -138,7 +138,7 @@ TEST(Db, AWorkTableMadeOrDroppedForgetsOnlyTheStatementsNamingIt)
         {"the copy made again with other fields", {apaga(), cria("select 'b' as y, 2 as x, 3 as z")}, false,
          {"y", "x", "z"}, {"b", "2", "3"}, 2, true},
         {"an index on the copy",
-         {Motor::actual().criaIndice(false, QStringLiteral("temp"), QStringLiteral("tt_x"), QStringLiteral("tt"),
+         {Sql::motor().criaIndice(false, QStringLiteral("temp"), QStringLiteral("tt_x"), QStringLiteral("tt"),
                                      QStringLiteral("x"))},
          false, {"x"}, {"1"}, 2, true},
         {"the copy dropped by its bare name", {QStringLiteral("drop table tt"), cria("select 5 as w, 6 as x")}, false,

@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <utility>
 
 using TestesDb::count;
 using TestesDb::addUser;
@@ -359,4 +360,71 @@ TEST(Transaction, PostingLostToAFullDiskStoresNothingOfWhatFollows)
     EXPECT_TRUE(commitFailed) << "a posting undone by the engine was reported as stored";
     EXPECT_EQ(count("utilizadores"), 1);
     EXPECT_EQ(t.db().transactionDepth(), 0);
+}
+
+namespace {
+// Writes kept back as a routine keeps them (Db::retem): each statement as
+// given, written when the connection asks for them.
+class RetidasDoTeste : public Db::Retidas {
+public:
+    QList<Db::Comando> comandos;
+    void envia(Db& d) override
+    {
+        for (const Db::Comando& c : std::exchange(comandos, {}))
+            d.exec(c.sql, c.valores);
+    }
+    void larga() noexcept override { comandos.clear(); }
+};
+}
+
+// A part opened alone (a routine such as ActualizaStock called outside a
+// posting) that ends without committing before its first statement, after
+// its writes were only kept back, or by a throw, leaves nothing open on the
+// connection: no transaction, the writers' turn free for the other
+// stations, and the station's next posting stored. (On the server its BEGIN
+// is held back to go with its first statements: nothing was begun.)
+TEST(Transaction, APartAloneEndedBeforeItsFirstStatementLeavesNothingOpen)
+{
+    enum class Fim { SemInstrucao, ComRetidas, PorExcepcao, PorRollback };
+    for (const Fim fim : {Fim::SemInstrucao, Fim::ComRetidas, Fim::PorExcepcao, Fim::PorRollback}) {
+        SCOPED_TRACE(int(fim));
+        TempDb t;
+        auto outra = t.outraEstacao();
+        EsperaCurta curta(2000);
+        // a statement kept on the connection, as a station at work has them
+        // (on the server a BEGIN is held back only then)
+        count("utilizadores where Codigo = '00'");
+        addUser("00");
+        db().exec("delete from utilizadores where Codigo = ?", {"00"});
+        try {
+            Transaction parte(Transaction::Dentro::Parte);
+            if (fim == Fim::ComRetidas) {
+                RetidasDoTeste& r = db().retidas<RetidasDoTeste>();
+                const Db::Comando c{"insert into utilizadores (Codigo, Login, Password, PassMov) values (?, ?, ?, ?)",
+                                    {"02", "X", "", "02"}};
+                ASSERT_TRUE(db().retem({c}, r));
+                r.comandos << c;
+            }
+            if (fim == Fim::PorExcepcao)
+                throw Erro(3000, QStringLiteral("o chamador desistiu"));
+            if (fim == Fim::PorRollback)
+                parte.rollback();
+        } catch (const Erro&) {
+        }
+        EXPECT_EQ(t.db().transactionDepth(), 0);
+        EXPECT_FALSE(t.db().leituraAberta());
+        // the turn free: another station posts
+        {
+            Transaction tx(*outra);
+            outra->exec("insert into utilizadores (Codigo, Login, Password, PassMov) values ('03', 'X', '', '03')");
+            tx.commit();
+        }
+        // and so does this one
+        {
+            Transaction tx;
+            addUser("04");
+            tx.commit();
+        }
+        EXPECT_EQ(codigosUtilizadores(), (QStringList{"03", "04"}));
+    }
 }

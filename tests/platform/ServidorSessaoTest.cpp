@@ -222,6 +222,11 @@ TEST_F(ServidorSessao, TheProgramsFiguresAndTextsWhateverTheDatabaseSetsForItsSe
     EXPECT_EQ(nova->scalar("show standard_conforming_strings").toString(), "on");
 }
 
+// A read's transaction writes nothing: it takes no id and its COMMIT
+// writes nothing to the server's log (no commit record waited for on the
+// disk). A posting on the shop's files takes its id with its start, in its
+// BEGIN's one message, so that its COMMIT goes with its last writes; a read
+// there is a read's transaction.
 TEST_F(ServidorSessao, ATransactionThatWroteNothingTakesNoIdAndWritesNothingToTheServersLog)
 {
     // whether the transaction has an id on the server as its COMMIT goes out
@@ -233,7 +238,7 @@ TEST_F(ServidorSessao, ATransactionThatWroteNothingTakesNoIdAndWritesNothingToTh
         return false;
     });
     {
-        Transaction tx;
+        Transaction tx(db(), Transaction::Alcance::Leitura);
         db().scalar("select count(*) from produto");
         tx.commit();
     }
@@ -277,7 +282,7 @@ TEST_F(ServidorSessao, ATransactionThatWroteNothingTakesNoIdAndWritesNothingToTh
         const QString antes = outra->scalar("select pg_current_wal_insert_lsn()").toString();
         comId.reset();
         {
-            Transaction tx;
+            Transaction tx(db(), Transaction::Alcance::Leitura);
             db().scalar("select count(*) from produto");
             tx.commit();
         }

@@ -81,7 +81,7 @@ TEST(Sql, RoundingNullOrderAndNewRowIdBehaveAsTheirCallersRelyOn)
     Schema::Tabela nomes;
     nomes.nome = QStringLiteral("nomes");
     nomes.campos = {Schema::texto(QStringLiteral("n"), 0, true)};
-    t.db().exec(Schema::createSql(nomes, QStringLiteral("temp")));
+    t.db().exec(Schema::createSql(t.db().motor(), nomes, QStringLiteral("temp")));
     for (const QVariant& n : {QVariant(QStringLiteral("b")), QVariant(), QVariant(QStringLiteral("A")),
                               QVariant(QStringLiteral("c"))})
         t.db().exec(QStringLiteral("insert into nomes values (?)"), {n});
@@ -336,12 +336,13 @@ TEST(Sql, AServerDatabaseOfTheOldCountersIsUpgradedOnOpening)
 TEST(Sql, NomeVerificadoQuotesANameAndRefusesAnythingElse)
 {
     LUMORA_SO_SQLITE();
-    EXPECT_EQ(Sql::nomeVerificado("clientes"), R"("clientes")");
-    EXPECT_EQ(Sql::nomeVerificado("wcartao.movcartao"), R"("wcartao"."movcartao")");
-    EXPECT_EQ(Sql::nomeVerificado("_Campo2"), R"("_Campo2")");
+    const Motor& ficheiros = Motor::deFicheiros();
+    EXPECT_EQ(Sql::nomeVerificado(ficheiros, "clientes"), R"("clientes")");
+    EXPECT_EQ(Sql::nomeVerificado(ficheiros, "wcartao.movcartao"), R"("wcartao"."movcartao")");
+    EXPECT_EQ(Sql::nomeVerificado(ficheiros, "_Campo2"), R"("_Campo2")");
     for (const char* mau : {"clientes; drop table x", "nome]", "a.b.c", "", "1abc", "no me", "x\"y", "a.", "ção"}) {
         try {
-            Sql::nomeVerificado(QString::fromUtf8(mau));
+            Sql::nomeVerificado(ficheiros, QString::fromUtf8(mau));
             ADD_FAILURE() << "accepted " << mau;
         } catch (const Erro& e) {
             EXPECT_EQ(e.numero(), ErrNo::NomeInexistente) << mau;

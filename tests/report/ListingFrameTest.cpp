@@ -217,7 +217,7 @@ protected:
     static int copiasAbertas()
     {
         int n = 0;
-        QSqlQuery q = db().exec(Motor::actual().catalogo("temp"));
+        QSqlQuery q = db().exec(db().motor().catalogo("temp"));
         while (q.next())
             n += q.value(0).toString() == "table" && q.value(1).toString().startsWith("listagem", Qt::CaseInsensitive);
         if (db().servidor())

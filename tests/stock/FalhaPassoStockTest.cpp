@@ -7,6 +7,7 @@
 #include "stock/Stock.h"
 #include "support/FalhaPasso.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -32,14 +33,12 @@ void cena(bool comAcumulado)
         gravaAcumulado(QStringLiteral("P1"), QStringLiteral("001"), {5, 1, cur("20"), cur("4"), cur("25")});
 }
 
-}
-
-// One test an effect on the stock, so that the four run side by side.
-class FalhaPassoStock : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStoresAll)
+// `faz` (a posting) with the database failing at each of its statements in turn
+// (at least `minimo` of them), on a product with or without its
+// accumulator row: each time it fails, no transaction is left open, nothing
+// of it is stored, and done again it stores it all.
+void emCadaPassoDoLancamento(const std::function<void()>& faz, const QString& nome, int minimo)
 {
-    const char* afecta = GetParam();
     for (bool comAcumulado : {false, true}) {
         // the scene put in once, each step's database started from it
         QStringList esperado;
@@ -48,12 +47,12 @@ TEST_P(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStore
             TempDb t;
             cena(comAcumulado);
             foto = std::make_unique<FotoLoja>(t);
-            lancamento(QString::fromLatin1(afecta));
+            faz();
             esperado = fotografia(Tabelas);
         }
         int passos = 0;
         for (int n = 1; n < 30; ++n) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 passo %3").arg(QLatin1String(afecta)).arg(comAcumulado).arg(n).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2 passo %3").arg(nome).arg(comAcumulado).arg(n).toStdString());
             TempDb t(*foto);
             if (!t.comoFoto())
                 cena(comAcumulado);
@@ -61,7 +60,7 @@ TEST_P(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStore
             FalhaPasso f(n);
             bool falhou = false;
             try {
-                lancamento(QString::fromLatin1(afecta));
+                faz();
             } catch (const Erro& e) {
                 falhou = true;
                 EXPECT_EQ(e.numero(), 3260);
@@ -74,12 +73,36 @@ TEST_P(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStore
             ++passos;
             EXPECT_TRUE(falhou) << f.sql().toStdString();
             EXPECT_EQ(db().transactionDepth(), 0);
+            EXPECT_FALSE(db().leituraAberta());
             EXPECT_EQ(fotografia(Tabelas), antes) << f.sql().toStdString();
-            lancamento(QString::fromLatin1(afecta));
+            faz();
             EXPECT_EQ(fotografia(Tabelas), esperado);
         }
-        EXPECT_GE(passos, 6);
+        EXPECT_GE(passos, minimo);
     }
+}
+
+}
+
+// One test an effect on the stock, so that the four run side by side.
+class FalhaPassoStock : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FalhaPassoStock, APostingFailingAtEachStatementLeavesNothingAndAgainStoresAll)
+{
+    const QString afecta = QString::fromLatin1(GetParam());
+    emCadaPassoDoLancamento([&] { lancamento(afecta); }, afecta, 6);
+}
+
+// A stock posting of its own, with no posting around it (on the server its
+// BEGIN held back to go with its writes and its COMMIT, in one message).
+TEST(FalhaPassoStockSozinho, APostingOfItsOwnFailingAtEachStatementLeavesNothingAndAgainStoresAll)
+{
+    emCadaPassoDoLancamento(
+        [] {
+            ActualizaStock(2, cur("10.5"), cur("12"), QStringLiteral("001"), QStringLiteral("P1"), QStringLiteral("E+"),
+                           QStringLiteral("N"));
+        },
+        QStringLiteral("sozinho"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Efeitos, FalhaPassoStock, ::testing::Values("S+", "E+", "E-", "NA"),

@@ -361,7 +361,7 @@ TEST_F(TransaBal_, EachStationHasItsOwnTable)
     EXPECT_EQ(transabal(), (Tabela{{"X/001", {0, 2, 0, 2}}, {"Y/001", {0, 0.25, 0, 0.25}}}));
     EXPECT_EQ(transabal(*outra), Tabela());
     // a table of each connection's own, none among the shop's
-    QSqlQuery catalogo = outra->exec(Motor::actual().catalogo(QStringLiteral("main")));
+    QSqlQuery catalogo = outra->exec(db().motor().catalogo(QStringLiteral("main")));
     while (outra->next(catalogo))
         EXPECT_NE(catalogo.value(1).toString().toLower(), "transabal");
 }

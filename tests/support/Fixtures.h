@@ -228,6 +228,19 @@ inline int numeroDoErro(const std::function<void()>& f)
     return 0;
 }
 
+// The same, negative when the failure comes back as told already (refused
+// without a word, never reaching the engine): what remains of an action a
+// failure interrupted once the clerk was told.
+inline int numeroDoErroAvisado(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Erro& e) {
+        return e.jaAvisado() ? -e.numero() : e.numero();
+    }
+    return 0;
+}
+
 // Whether `texto` is the notice of a refusal for want of the writers' turn
 // (or of the shop's data alone) held by the station `posto`: on the server it
 // names that station ("... pelo posto <posto> ..."), on the files it is the

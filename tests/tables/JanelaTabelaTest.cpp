@@ -815,7 +815,7 @@ TEST_F(JanelaTabelaBase, ALaterMemberNeedsOnlyItsDescription)
     ensaio.nome = "ensaio";
     ensaio.campos = {Schema::texto("CODIGO", 1, true), Schema::texto("DESCRICAO"), Schema::texto("TAXA"),
                      Schema::inteiro("BLOQ")};
-    db().exec(Schema::createSql(ensaio, "main"));
+    db().exec(Schema::createSql(db().motor(), ensaio, "main"));
     db().exec("create unique index ensaio_c on ensaio (CODIGO)");
     db().exec("insert into ensaio values ('Z', 'ULTIMO', '23', -1)");
     db().exec("insert into ensaio values ('1', 'PRIMEIRO', '6', 0)");

@@ -70,7 +70,7 @@ DescricaoTabela descricaoEnsaio()
     ensaio.nome = "ensaio";
     ensaio.campos = {Schema::texto("CODIGO", 3, true), Schema::texto("DESCRICAO"), Schema::inteiro("BLOQ"),
                      Schema::real("TAXA"), Schema::moeda("PRECO"), Schema::data("DATA")};
-    db().exec(Schema::createSql(ensaio, "main"));
+    db().exec(Schema::createSql(db().motor(), ensaio, "main"));
     DescricaoTabela d;
     d.tabela = QStringLiteral("ensaio");
     d.ordem = QStringLiteral("CODIGO");

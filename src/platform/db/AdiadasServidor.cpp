@@ -7,6 +7,7 @@
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/GuardadasServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/TransaccaoServidor.h"
@@ -17,24 +18,29 @@
 bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
 {
     m_p.transaccao->confere();
-    if (instrucoes.isEmpty() || SessaoServidor::de(m_p).semLigacao() || m_p.sessao->falhaAccao())
+    if (instrucoes.isEmpty() || m_lig.perdida() || m_p.sessao->falhaAccao())
         return false;
     // The statements kept prepared on this very connection, none due to be
     // prepared afresh (that goes the ordinary way, its answer awaited).
-    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
+    pg_conn* conn = m_lig.guardadas().ligacao();
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK)
         return false;
     // (a posting whose BEGIN is held back begins with them)
-    TransaccaoServidor& t = TransaccaoServidor::de(m_p);
-    const bool comInicio = !m_adiando && t.inicioRetido();
+    const bool comInicio = !m_adiando && m_lig.inicio() == LigacaoServidor::Inicio::Retido;
     if (!m_adiando
-        && (ligacaoPg(QSqlDatabase::database(m_p.sessao->nome(), false).driver()) != conn
+        && (m_lig.pg() != conn
             || libpq().PQtransactionStatus(conn) != (comInicio ? PQTRANS_IDLE : PQTRANS_INTRANS)))
         return false;
     for (const Db::Comando& c : instrucoes)
-        if (!GuardadasServidor::de(m_p).pronta(c.sql, c.valores.size()))
+        if (!m_lig.guardadas().pronta(c.sql, c.valores.size()))
             return false;
     m_p.envio->confereVarias(instrucoes);
+    // each statement's values made first (a text the server cannot take is
+    // refused there, nothing sent): nothing but the sending under the watch
+    std::vector<std::vector<QByteArray>> guardados(size_t(instrucoes.size()));
+    std::vector<std::vector<const char*>> valores(size_t(instrucoes.size()));
+    for (qsizetype i = 0; i < instrucoes.size(); ++i)
+        valores[size_t(i)] = ValoresPg::parametros(instrucoes.at(i).valores, guardados[size_t(i)]);
     if (!m_adiando) {
         if (!libpq().PQenterPipelineMode(conn))
             return false;
@@ -43,39 +49,34 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
         m_respostas = 0;
         m_doInicio = 0;
     }
-    SessaoServidor::de(m_p).vigia().arma(conn, m_p.sessao->limitePosto());
+    m_lig.arma(conn, m_p.sessao->limitePosto());
     bool enviadas = true;
     if (comInicio) {
-        m_inicio = {true, false, 0, {}};
-        m_doInicio = t.mandaInicio(conn);
+        const bool recusado = m_lig.tomaRetido();
+        m_lig.inicioNaFila();
+        m_doInicio = m_lig.transaccao().mandaInicio(conn, recusado);
         m_porLer += m_doInicio;
         // Their answers sent back at once, ahead of the writes': the id is
         // there before the COMMIT runs, whatever happens to the answers after.
         enviadas = m_doInicio > 0 && libpq().PQsendFlushRequest(conn);
     }
     // kept to be sent again should the BEGIN at their head be refused
-    if (m_inicio.enviado)
-        m_inicio.depois += instrucoes;
-    std::vector<QByteArray> guardados;
-    for (const Db::Comando& c : instrucoes) {
-        if (!enviadas)
-            break;
-        const CorridaPg corrida = GuardadasServidor::de(m_p).conta(c.sql);
-        const std::vector<const char*> valores = parametros(c.valores, guardados);
-        enviadas = corrida.envia(conn, valores);
-        if (!enviadas)
-            break;
-        ++m_porLer;
+    m_lig.depoisDoInicio(instrucoes);
+    for (qsizetype i = 0; enviadas && i < instrucoes.size(); ++i) {
+        const CorridaPg corrida = m_lig.guardadas().conta(instrucoes.at(i).sql);
+        enviadas = corrida.envia(conn, valores[size_t(i)]);
+        if (enviadas)
+            ++m_porLer;
     }
-    SessaoServidor::de(m_p).desarmaVigia();
+    m_lig.desarma();
     // the answers that have come read now, so that they never pile up
     if (enviadas)
         le(conn);
     if (!enviadas || m_falhaAdiada || libpq().PQstatus(conn) != CONNECTION_OK)
         recolhe();
     for (const Db::Comando& i : instrucoes)
-        if (GuardadasServidor::de(m_p).tocaObra(i.sql))
-            SessaoServidor::de(m_p).notaObra(i.sql);
+        if (m_lig.guardadas().tocaObra(i.sql))
+            m_p.sessao->notaObra(i.sql);
     return true;
 }
 
@@ -100,13 +101,17 @@ void AdiadasServidor::nota(pg_result* r, pg_conn* conn)
     const ExecStatusType estado = libpq().PQresultStatus(r);
     const bool certo = estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK;
     if (m_respostas++ < m_doInicio) {
-        // The BEGIN's refused (the turn taken, the shop moved away): the
-        // posting is not lost, it begins again a step at a time. Its last
-        // statement gives the transaction's id, its last field.
-        if (estado == PGRES_FATAL_ERROR)
-            m_inicio.recusado = true;
+        // The start refused (the turn taken, the shop moved away): the
+        // posting is not lost, it begins again a step at a time. The BEGIN
+        // itself refused is the posting's failure (the statements after it
+        // skipped). The start's last statement gives the transaction's id,
+        // its last field.
+        if (estado == PGRES_FATAL_ERROR && m_respostas == 1 && !m_falhaAdiada)
+            m_falhaAdiada = CanalPg::erroInstrucaoPg(r, conn);
+        else if (estado == PGRES_FATAL_ERROR)
+            m_lig.inicioRecusado();
         else if (m_respostas == m_doInicio)
-            m_inicio.id = TransaccaoServidor::idDoInicio(r);
+            m_lig.idDoInicio(TransaccaoServidor::idDoInicio(r));
         return;
     }
     if (!certo && estado != PGRES_PIPELINE_ABORTED && !m_falhaAdiada)
@@ -122,24 +127,26 @@ void AdiadasServidor::recolhe()
         return;
     // kept over a table made again with other fields: prepared again next time
     if (falha->nativeErrorCode() == QLatin1String("0A000"))
-        GuardadasServidor::de(m_p).esqueceTodasNoServidor();
-    const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
+        m_lig.guardadas().esqueceTodasNoServidor();
+    const Erro e = m_lig.sessao().falhaServidor(*falha);
     m_p.transaccao->verifica(e);
     throw e;
 }
 
-std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
+std::optional<QSqlError> AdiadasServidor::termina(bool comCommit, bool commitRecusado)
 {
     if (!m_adiando)
         return std::nullopt;
     m_adiando = false;
-    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
+    pg_conn* conn = m_lig.guardadas().ligacao();
     std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
     // The COMMIT after the others, in the same message: the server skips it
     // when one of them failed, and the transaction stays open, refusing.
+    const QByteArray commit =
+        commitRecusado ? CanalPg::recusadaPeloGancho(QStringLiteral("COMMIT")) : QByteArray("COMMIT");
     const bool enviada = m_canal.enviaPg(conn, [&] {
         return (!comCommit
-                || libpq().PQsendQueryParams(conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0))
+                || libpq().PQsendQueryParams(conn, commit.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                && libpq().PQpipelineSync(conn);
     }, [&](PGresult* r) {
         if (libpq().PQresultStatus(r) != PGRES_PIPELINE_SYNC)
@@ -150,7 +157,8 @@ std::optional<QSqlError> AdiadasServidor::termina(bool comCommit)
             falha = std::move(f);
         return false;
     });
-    libpq().PQexitPipelineMode(conn);
     m_porLer = 0;
+    if (std::optional<QSqlError> fora = m_canal.saiDaFila(conn); fora && !falha)
+        falha = std::move(fora);
     return CanalPg::fimDaMensagem(conn, enviada, falha, 0, 0);
 }

@@ -5,7 +5,9 @@
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/Partes.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/SessaoServidor.h"
+#include "platform/db/ValoresPg.h"
 
 QSqlError CanalPg::erroLigacaoPg(pg_conn* conn)
 {
@@ -45,7 +47,12 @@ bool CanalPg::enviaPg(pg_conn* conn, const QString& texto, const std::function<b
 
 bool CanalPg::enviaPg(pg_conn* conn, const std::function<int()>& envia, const std::function<bool(pg_result*)>& cada)
 {
-    SessaoServidor::de(m_p).vigia().arma(conn, m_p.sessao->limitePosto());
+    // disarmed however the message ends
+    m_lig.arma(conn, m_p.sessao->limitePosto());
+    struct Desarma {
+        LigacaoServidor& l;
+        ~Desarma() { l.desarma(); }
+    } const desarma{m_lig};
     const int enviada = envia();
     // Statements sent in a row (libpq's pipeline): each one's results end
     // with nothing, and the sync's closes them all.
@@ -63,7 +70,6 @@ bool CanalPg::enviaPg(pg_conn* conn, const std::function<int()>& envia, const st
         if (fim)
             break;
     }
-    SessaoServidor::de(m_p).desarmaVigia();
     return enviada != 0;
 }
 
@@ -91,7 +97,7 @@ void CanalPg::confereResultadoPg(pg_conn* conn, pg_result* r)
         falha = erroInstrucaoPg(r, conn);
     if (falha) {
         libpq().PQclear(r);
-        const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
+        const Erro e = m_lig.sessao().falhaServidor(*falha);
         m_p.transaccao->verifica(e);
         throw e;
     }
@@ -110,4 +116,38 @@ bool CanalPg::simplesPg(pg_conn* conn, const std::function<int()>& envia)
         return false;
     });
     return enviada && certa && libpq().PQstatus(conn) == CONNECTION_OK;
+}
+
+std::optional<QSqlError> CanalPg::saiDaFila(pg_conn* conn)
+{
+    if (libpq().PQexitPipelineMode(conn))
+        return std::nullopt;
+    // answers already here read, without waiting, and out once more
+    for (int vez = 0; vez < 1024 && libpq().PQconsumeInput(conn) && !libpq().PQisBusy(conn); ++vez) {
+        if (PGresult* r = libpq().PQgetResult(conn))
+            libpq().PQclear(r);
+        else if (libpq().PQexitPipelineMode(conn))
+            return std::nullopt;
+    }
+    m_lig.perde();
+    return QSqlError(QStringLiteral("Unable to create query"),
+                     QStringLiteral("a ligação ficou a meio de uma fila de instruções: ")
+                         + QString::fromUtf8(libpq().PQerrorMessage(conn)).trimmed(),
+                     QSqlError::ConnectionError, QStringLiteral("08006"));
+}
+
+void CanalPg::saiDaFilaOuFalha(pg_conn* conn)
+{
+    if (const std::optional<QSqlError> falha = saiDaFila(conn)) {
+        const Erro e = m_lig.sessao().falhaServidor(*falha);
+        m_p.transaccao->verifica(e);
+        throw e;
+    }
+}
+
+QByteArray CanalPg::recusadaPeloGancho(const QString& sql)
+{
+    return QStringLiteral("do $falha$ begin raise exception using errcode = '55P03', message = %1; end $falha$")
+        .arg(ValoresPg::literal(QStringLiteral("falha provocada: ") + sql))
+        .toUtf8();
 }

@@ -10,13 +10,14 @@
 #include <functional>
 #include <optional>
 
+class LigacaoServidor;
 struct PartesDb;
 struct pg_conn;
 struct pg_result;
 
 class CanalPg {
 public:
-    explicit CanalPg(PartesDb& p) : m_p(p) {}
+    CanalPg(PartesDb& p, LigacaoServidor& l) : m_p(p), m_lig(l) {}
 
     // Sends `texto` (one statement or several) on the connection under the
     // statement watch and hands each result to `cada`, which keeps it (true,
@@ -35,6 +36,20 @@ public:
     // library, every answer a success.
     bool simplesPg(pg_conn* conn, const char* texto);
     bool simplesPg(pg_conn* conn, const std::function<int()>& envia);
+    // The connection out of libpq's pipeline once its message is answered.
+    // A connection that cannot leave it (answers of a message cut short
+    // still to come) is no use to the driver: none when it left; otherwise
+    // the failure to tell, a broken connection's (the next statement outside
+    // a posting connects again). saiDaFilaOuFalha() throws that failure as
+    // any statement's.
+    std::optional<QSqlError> saiDaFila(pg_conn* conn);
+    void saiDaFilaOuFalha(pg_conn* conn);
+
+    // The statement sent in place of `sql` where the test hook refuses it
+    // on its way to the server (Db::setFailureHook): one the server refuses
+    // as a lock not had in time (Erro 3260), so that the rest of its message
+    // is skipped and its answer read as after any refusal of the server's.
+    static QByteArray recusadaPeloGancho(const QString& sql);
 
     // The driver's words for what the server's library was told: a connection
     // its state says is broken; and a statement refused, with the server's code,
@@ -50,4 +65,5 @@ public:
 
 private:
     PartesDb& m_p;
+    LigacaoServidor& m_lig;
 };

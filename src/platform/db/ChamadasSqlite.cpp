@@ -111,8 +111,9 @@ int TextosUtf8::liga(sqlite3_stmt* st, int i, const QVariant& v)
 
 Erro erroMotor(sqlite3* bd, int rc)
 {
-    return erroFromSql(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(bd)),
-                                 QSqlError::StatementError, QString::number(rc)));
+    return Motor::deFicheiros().erro(QSqlError(QStringLiteral("Unable to fetch row"),
+                                               QString::fromUtf8(sqlite3_errmsg(bd)), QSqlError::StatementError,
+                                               QString::number(rc)));
 }
 
 void Finaliza::operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }

@@ -60,7 +60,7 @@ bool DbEnvio::next(QSqlQuery& q)
         m_p.guardadas->guarda(q);
         return false;
     }
-    const Erro e = erroFromSql(q.lastError());
+    const Erro e = m_p.db.motor().erro(q.lastError());
     q.finish();
     falhou(e);
 }
@@ -82,7 +82,7 @@ QVariant DbEnvio::scalar(const QString& sql, const QVariantList& binds)
     m_p.guardadas->guarda(q);
     // (the server keeps no NUL in a text; the files give it as stored)
     if (v.typeId() == QMetaType::QString && !v.isNull())
-        v = Motor::actual().textoLido(v.toString());
+        v = m_p.db.motor().textoLido(v.toString());
     return v;
 }
 

@@ -25,12 +25,12 @@ public:
 
     // The test hook (Db::setFailureHook), asked before each statement:
     // gancho() throws the failure it makes, as a locked record's; recusa()
-    // only answers (from a listing's own thread too); temGancho(), whether
-    // one is set.
+    // only answers (from a listing's own thread too), where the statement
+    // goes in a message of several on the server, which then refuses it
+    // in its place (CanalPg::recusadaPeloGancho).
     void defineGancho(std::function<bool(const QString&)> g) { m_failHook = std::move(g); }
     void gancho(const QString& sql) const;
     bool recusa(const QString& sql) const { return m_failHook && m_failHook(sql); }
-    bool temGancho() const { return bool(m_failHook); }
     // The hook left out while it lives: for statements it was asked of
     // already (a batch's own transaction, the writes kept back).
     class SemGancho {

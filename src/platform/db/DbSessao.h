@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class QObject;
+class VigiaAccao;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -61,6 +61,9 @@ public:
     // table the session wrote before the connection was made again (the
     // server's; a connection on the files is never made again).
     virtual void confereObra(const QString&) const {}
+    // After a statement ran: the work tables it wrote, emptied, made or
+    // dropped noted (the server's, to tell confereObra).
+    virtual void notaObra(const QString&) {}
     // A station's connection, once its start has checked the mark: its
     // reads are checked from then on.
     bool vigiaMudanca() const { return m_vigiaLeituras; }
@@ -92,39 +95,25 @@ public:
     // statement of the action fails with it (confereAccao): none goes to the
     // server, and no connection is made again within it. Once the clerk was
     // told (falhaAvisada), unasked; until then told at the first statement
-    // that meets it, should a step have kept it to itself. The action ends
-    // (fimDaAccao), and the next starts afresh, at whichever comes first:
-    // - the clerk's next key or click once the notice that told it was
-    //   dismissed (avisoFechado), in whatever window or loop it lands, a
-    //   window the failed action opened included (the counter's option menu
-    //   after a failed closing): from there on what runs is the clerk's doing;
-    //   a key or click that dismisses a notice is not one;
-    // - the event loop that ran the code that failed, or told the failure
-    //   (the code a window's failed step hands its failure back to), about to
-    //   wait for the next event: nothing of the action is left to run.
-    // Until then whatever the action still runs fails as told: the rest of
-    // a handler after its notice, the windows it opens before the clerk
-    // presses anything, the timers and other events (not the clerk's keys)
-    // it takes in passing. A second such failure of the same action is given
-    // back as told as the first (a read of a moved shop's files checks again).
+    // that meets it, should a step have kept it to itself. When the action
+    // ends (fimDaAccao), and the next starts afresh, is the application's to
+    // say (platform/Accao.h): the clerk's next key or click once the notice
+    // that told it was dismissed, or the event loop that ran the action about
+    // to wait. Until then whatever the action still runs fails as told. A
+    // second such failure of the same action is given back as told as the
+    // first (a read of a moved shop's files checks again).
     Erro lembraFalha(const Erro& e);
     void confereAccao() const;
-    void fimDaAccao();
+    void fimDaAccao() noexcept;
     // The clerk was told that the action under way failed (TrataErro): a
     // failure that interrupted it (the connection lost or given up, the shop
     // moved away) fails its later statements from now on without a word.
     void falhaAvisada() noexcept;
-    // A notice shown to the clerk, and dismissed (counted for the whole
-    // program, as its notices are); and the clerk's keys and clicks watched
-    // from the dismissal of the told failure's notice on.
-    static void avisoMostrado() noexcept;
-    static void avisoFechado() noexcept;
-    void vigiaEscriturario();
     // Whether a failure interrupted the action under way; and that failure
     // forgotten, met and mended by the step that noted it (the connection
     // made again after all).
     bool falhaAccao() const { return m_falhaAccao.has_value(); }
-    void esqueceFalhaAccao() { m_falhaAccao.reset(); }
+    void esqueceFalhaAccao() noexcept { fimDaAccao(); }
 
 protected:
     // The engine's side of the hold (tomaExclusivo, largaExclusivo).
@@ -141,14 +130,11 @@ protected:
 
 private:
     // The failure that interrupted the action under way (see lembraFalha),
-    // whether the clerk was told of it, the event loop's depth the action
-    // runs at, whether the clerk's keys and clicks are watched (the notice
-    // dismissed), and what ends it (the loop's wait, the clerk's key).
+    // whether the clerk was told of it, and the application's watch of the
+    // action, which ends it.
     std::optional<Erro> m_falhaAccao;
     bool m_falhaAvisada = false;
-    int m_nivelFalha = 0;
-    bool m_vigiaTeclas = false;
-    std::unique_ptr<QObject> m_accao;
+    std::unique_ptr<VigiaAccao> m_vigiaAccao;
 };
 
 // Ends the engine's wait's hourglass when a step of the connection returns.

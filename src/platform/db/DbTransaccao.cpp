@@ -2,61 +2,61 @@
 
 #include "platform/Db.h"
 #include "platform/db/DbEnvio.h"
+#include "platform/db/DbLeitura.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlQuery>
 #include <utility>
 
-DbTransaccao::DbTransaccao(PartesDb& p) : m_p(p) {}
+DbTransaccao::DbTransaccao(PartesDb& p, EstadoTransaccao& estado) : m_p(p), m_estado(estado) {}
 
 DbTransaccao::~DbTransaccao() = default;
 
 void DbTransaccao::begin(bool soTemporarias)
 {
-    if (m_depth > 0) {
-        m_p.db.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
-        ++m_depth;
+    Inicio inicio;
+    comecaNivel(soTemporarias, inicio);
+}
+
+void DbTransaccao::comecaNivel(bool soTemporarias, Inicio& inicio)
+{
+    // what the connection still holds settled first (a listing's read
+    // ended, writes kept back sent): a savepoint or a BEGIN comes after them
+    m_p.envio->desimpede();
+    if (const int n = m_estado.profundidade(); n > 0) {
+        m_p.db.exec(QStringLiteral("SAVEPOINT sp%1").arg(n));
+        m_estado.sobe();
         return;
     }
     if (soTemporarias) {
         // the connection's own tables: no shared file is locked
         m_p.db.exec(QStringLiteral("BEGIN"));
-        ++m_depth;
+        m_estado.sobe();
         return;
     }
     const FimEspera fim{*m_p.sessao};
-    comeca();
-    ++m_depth;
+    comeca(inicio);
+    m_estado.sobe();
 }
 
 void DbTransaccao::beginRetivel()
 {
-    m_retivel = true;
-    try {
-        begin();
-    } catch (...) {
-        m_retivel = false;
-        throw;
-    }
-    m_retivel = false;
+    Inicio inicio;
+    inicio.retivel = true;
+    comecaNivel(false, inicio);
 }
 
 QList<QList<QVariantList>> DbTransaccao::beginComLeituras(const QList<Leitura>& leituras)
 {
-    const bool fora = m_depth == 0;
-    m_leiturasInicio = fora ? leituras : QList<Leitura>();
-    m_lidasInicio.clear();
-    try {
-        begin();
-    } catch (...) {
-        m_leiturasInicio.clear();
-        throw;
-    }
-    m_leiturasInicio.clear();
+    const bool fora = m_estado.profundidade() == 0;
+    Inicio inicio;
     if (fora)
-        m_soTemporarias = false;
-    QList<QList<QVariantList>> lidas = std::exchange(m_lidasInicio, {});
+        inicio.leituras = leituras;
+    comecaNivel(false, inicio);
+    if (fora)
+        m_estado.defineSoTemporarias(false);
+    QList<QList<QVariantList>> lidas = std::move(inicio.lidas);
     if (lidas.size() == leituras.size())
         return lidas;
     // not sent with the BEGIN: each read now
@@ -85,19 +85,22 @@ QList<QList<QVariantList>> DbTransaccao::beginComLeituras(const QList<Leitura>& 
 
 void DbTransaccao::commit()
 {
-    if (m_depth <= 0)
+    const int n = m_estado.profundidade();
+    if (n <= 0)
         return;
-    if (m_depth == 1) {
+    // a listing's read on its own thread ended first
+    m_p.leitura->espera();
+    if (n == 1) {
         confirma();
         return;
     }
-    m_p.db.exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
-    --m_depth;
+    m_p.db.exec(QStringLiteral("RELEASE sp%1").arg(n - 1));
+    m_estado.desce();
 }
 
 void DbTransaccao::rollback()
 {
-    if (m_depth <= 0)
+    if (m_estado.profundidade() <= 0)
         return;
     // writes kept back since the transaction or its savepoint began: never
     // written (any earlier went before the savepoint)
@@ -110,54 +113,42 @@ void DbTransaccao::rollback()
         } catch (const Erro&) {
         }
     }
-    --m_depth;
+    // a listing's read on its own thread ended first (nothing else is sent:
+    // a BEGIN held back was never begun)
+    m_p.leitura->espera();
+    const int nivel = m_estado.profundidade() - 1;
+    // (the failure inside the savepoint undone with it; the whole
+    // transaction's at 0)
+    m_estado.desfeitaAte(nivel);
     // A rollback must not be refused by the test hook: run it directly.
     QSqlQuery q(m_p.db.handle());
-    if (m_depth == 0) {
-        m_perdida.reset();
+    if (nivel == 0) {
         desfaz(q);
     } else {
         const auto corre = [&](const QString& texto) { m_p.sessao->corre(q, texto); };
-        corre(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
-        corre(QStringLiteral("RELEASE sp%1").arg(m_depth));
-        // the failure was inside the savepoint just undone
-        if (m_perdida && m_nivelPerdida > m_depth)
-            m_perdida.reset();
+        corre(QStringLiteral("ROLLBACK TO sp%1").arg(nivel));
+        corre(QStringLiteral("RELEASE sp%1").arg(nivel));
     }
 }
 
 void DbTransaccao::comecaParte()
 {
-    if (m_perdida)
-        throw *m_perdida;
-    ++m_depth;
+    m_estado.confere();
+    m_estado.sobe();
 }
 
 void DbTransaccao::terminaParte()
 {
-    if (m_perdida)
-        throw *m_perdida;
-    --m_depth;
+    m_estado.confere();
+    m_estado.desce();
 }
 
 void DbTransaccao::desfazParte()
 {
-    --m_depth;
+    m_estado.desce();
     // Its writes stay in the level around it, undone only with that level.
-    if (!m_perdida) {
-        m_perdida = Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou"));
-        m_nivelPerdida = m_depth;
-    } else {
-        m_nivelPerdida = std::min(m_nivelPerdida, m_depth);
-    }
-}
-
-void DbTransaccao::perde(const Erro& e)
-{
-    if (!m_perdida) {
-        m_perdida = e;
-        m_nivelPerdida = m_depth;
-    }
+    m_estado.recusadaDesde(Erro(3000, QStringLiteral("Lançamento interrompido: um dos seus passos falhou")),
+                           m_estado.profundidade());
 }
 
 void DbTransaccao::comOInicio(const QString& sql) { m_p.db.exec(sql); }
@@ -173,7 +164,7 @@ void DbTransaccao::depoisDaVez(std::function<void()> f)
 
 void DbTransaccao::correDepois() noexcept
 {
-    if (m_depth > 0)
+    if (m_estado.profundidade() > 0)
         return;
     // Taken out first: what runs may post again, and wait again.
     std::vector<std::function<void()>> fs;
@@ -189,6 +180,8 @@ void DbTransaccao::correDepois() noexcept
 
 Transaction::Transaction(Db& d, Alcance a) : m_db(d)
 {
+    // a listing's read on its own thread ended first: its transaction with it
+    m_db.m_p->leitura->espera();
     const bool fora = d.transactionDepth() == 0;
     DbTransaccao& t = *m_db.m_p->transaccao;
     if (a == Alcance::Leitura && fora && t.comecaLeitura())
@@ -200,6 +193,7 @@ Transaction::Transaction(Db& d, Alcance a) : m_db(d)
 
 Transaction::Transaction(const QList<Db::Comando>& leituras, Db& d) : m_db(d)
 {
+    m_db.m_p->leitura->espera();
     QList<DbTransaccao::Leitura> ls;
     for (const Db::Comando& c : leituras)
         ls.append({c.sql, c.valores});
@@ -213,8 +207,10 @@ const QVariantList& Transaction::lido(qsizetype i) const
     return linhas.isEmpty() ? nenhuma : linhas.first();
 }
 
-Transaction::Transaction(Dentro dentro, Db& d) : m_db(d), m_parte(dentro == Dentro::Parte && d.transactionDepth() > 0)
+Transaction::Transaction(Dentro dentro, Db& d) : m_db(d)
 {
+    m_db.m_p->leitura->espera();
+    m_parte = dentro == Dentro::Parte && d.transactionDepth() > 0;
     DbTransaccao& t = *m_db.m_p->transaccao;
     if (m_parte) {
         t.comecaParte();

@@ -3,11 +3,15 @@
 // inner one a savepoint or a part of the open one), a transaction the engine
 // undid or a failed step doomed (every later statement of it fails), the
 // writers' turn the outermost holds, and what waits for its end. The guard
-// (Transaction) opens and ends it here. One class per engine:
+// (Transaction) opens and ends it here. Its state (the depth, whether the
+// engine's BEGIN is being sent, what refuses the transaction's statements)
+// is the engine's connection's (EstadoTransaccao), changed only through its
+// calls; reading it changes nothing. One class per engine:
 // TransaccaoFicheiros (the folder's queue and the main file's write lock),
 // TransaccaoServidor (the server's turn, a read's transaction begun without
 // a round trip, the COMMIT whose answer was lost asked after).
 #include "platform/Erro.h"
+#include "platform/db/EstadoTransaccao.h"
 
 #include <QList>
 #include <QString>
@@ -22,20 +26,20 @@ struct PartesDb;
 
 class DbTransaccao {
 public:
-    explicit DbTransaccao(PartesDb& p);
+    DbTransaccao(PartesDb& p, EstadoTransaccao& estado);
     virtual ~DbTransaccao();
     DbTransaccao(const DbTransaccao&) = delete;
     DbTransaccao& operator=(const DbTransaccao&) = delete;
 
     // The open transaction's depth, 0 outside one (as it stands: a
     // listing's read on its own thread is not waited for, see
-    // Db::transactionDepth).
-    int profundidade() const { return m_depth; }
+    // Db::transactionDepth); 0 while its engine's BEGIN is being sent.
+    int profundidade() const { return m_estado.profundidade(); }
     // Whether the open transaction holds the writers' turn (Db::seguraVez);
     // and what it writes, set by its outermost guard: only the connection's
     // own work tables, or the shop's files.
-    bool seguraVez() const { return m_depth > 0 && !m_soTemporarias; }
-    void defineSoTemporarias(bool so) { m_soTemporarias = so; }
+    bool seguraVez() const { return m_estado.seguraVez(); }
+    void defineSoTemporarias(bool so) { m_estado.defineSoTemporarias(so); }
     // Db::depoisDaVez; and the guards' side of it: what waited, run once
     // the outermost has ended.
     void depoisDaVez(std::function<void()> f);
@@ -47,14 +51,14 @@ public:
     void begin(bool soTemporarias = false);
     // The outermost guard of a part alone (Transaction::Dentro::Parte with
     // no posting open): its writes read nothing first, so the engine may
-    // hold its BEGIN back to go with them (comeca() finds m_retivel set).
+    // hold its BEGIN back to go with them (Inicio::retivel).
     void beginRetivel();
     // An outermost guard on the shop's files begun with its first reads
     // (Transaction's `leituras`, each a statement and its values): the
     // first row each gave. The engine sends them with its BEGIN where it can
-    // (comeca() finds them in m_leiturasInicio and leaves their rows in
-    // m_lidasInicio); otherwise they are run once it has begun. A read that
-    // fails undoes what was begun and throws.
+    // (Inicio::leituras, their rows left in Inicio::lidas); otherwise they
+    // are run once it has begun. A read that fails undoes what was begun
+    // and throws.
     using Leitura = std::pair<QString, QVariantList>;
     QList<QList<QVariantList>> beginComLeituras(const QList<Leitura>& leituras);
     void commit();
@@ -67,15 +71,11 @@ public:
     // A transaction the engine undid, or one a failed step doomed: every
     // further statement of it fails with that failure (confere), up to the
     // rollback of the level it happened in.
-    bool perdida() const { return m_perdida.has_value(); }
-    void confere() const
-    {
-        if (m_perdida)
-            throw *m_perdida;
-    }
+    bool perdida() const { return m_estado.perdida(); }
+    void confere() const { m_estado.confere(); }
     // A step failed that the posting may not be committed without (writes
     // kept back): doomed from the level open now, unless it is already.
-    void perde(const Erro& e);
+    void perde(const Erro& e) { m_estado.perde(e); }
     // A statement failed with `falha`: whether the engine undid the open
     // transaction with it, and so noted.
     virtual void verifica(const Erro& falha) = 0;
@@ -95,32 +95,30 @@ public:
     virtual void desimpede() {}
 
 protected:
+    // What an outermost guard asks of the engine's BEGIN: whether it may be
+    // held back to go with the first statements (a part alone, reading
+    // nothing first), and its first reads, whose rows the engine gives back
+    // in `lidas` where it read them with the BEGIN (all of them, or none).
+    struct Inicio {
+        bool retivel = false;
+        QList<Leitura> leituras;
+        QList<QList<QVariantList>> lidas;
+    };
     // The outermost transaction on the shop's files begun, its turn taken;
-    // committed (the depth down to 0); undone, on `q`, the depth at 0 already.
-    virtual void comeca() = 0;
+    // committed (the state terminada() once the engine has ended it);
+    // undone, on `q`, the depth at 0 already.
+    virtual void comeca(Inicio& inicio) = 0;
     virtual void confirma() = 0;
     virtual void desfaz(QSqlQuery& q) = 0;
 
     PartesDb& m_p;
-    int m_depth = 0;
-    // The open outermost transaction writes only the connection's work tables.
-    bool m_soTemporarias = false;
-    // Set when the engine undid the whole open transaction on a failure (a
-    // full disk, an I/O error): every further statement of that posting fails
-    // with it until the outermost guard ends.
-    std::optional<Erro> m_perdida;
-    // The transaction depth whose undoing ends m_perdida: on the server the
-    // depth at which it refused a statement (it undoes up to the savepoint
-    // around it); 1, the whole transaction, when the files' engine undid it
-    // or a part of the transaction failed inside a level.
-    int m_nivelPerdida = 0;
-    // The reads to go with the outermost BEGIN being sent, and the first
-    // row of each once the engine has read them with it.
-    QList<Leitura> m_leiturasInicio;
-    QList<QList<QVariantList>> m_lidasInicio;
-    // The BEGIN being sent may be held back (beginRetivel).
-    bool m_retivel = false;
+    // The transaction's state, the engine's connection's.
+    EstadoTransaccao& m_estado;
 
 private:
+    // The outermost guard's BEGIN of `inicio` (begin, beginRetivel,
+    // beginComLeituras).
+    void comecaNivel(bool soTemporarias, Inicio& inicio);
+
     std::vector<std::function<void()>> m_depois;
 };

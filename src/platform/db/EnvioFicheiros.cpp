@@ -1,9 +1,11 @@
 #include "platform/db/EnvioFicheiros.h"
 
+#include "platform/Motor.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/LigacaoFicheiros.h"
 #include "platform/db/Partes.h"
 #include "platform/db/TextoInstrucao.h"
 
@@ -34,9 +36,7 @@ bool ligaComoODriver(const QVariant& b)
 }
 }
 
-EnvioFicheiros::EnvioFicheiros(PartesDb& p) : DbEnvio(p) {}
-
-EnvioFicheiros& EnvioFicheiros::de(const PartesDb& p) { return static_cast<EnvioFicheiros&>(*p.envio); }
+EnvioFicheiros::EnvioFicheiros(PartesDb& p, LigacaoFicheiros& l) : DbEnvio(p), m_lig(l) {}
 
 QSqlQuery EnvioFicheiros::executa(const QString& sql, const QVariantList& binds)
 {
@@ -49,7 +49,7 @@ QSqlQuery EnvioFicheiros::executa(const QString& sql, const QVariantList& binds)
     for (const QVariant& v : binds)
         q.addBindValue(bindable(v));
     if (!q.exec()) {
-        const Erro e = erroFromSql(q.lastError());
+        const Erro e = m_p.db.motor().erro(q.lastError());
         q.finish();
         falhou(e);
     }
@@ -65,7 +65,7 @@ QSqlQuery EnvioFicheiros::prepara(const QString& sql)
     desimpede();
     gancho(sql);
     m_p.transaccao->confere();
-    return GuardadasFicheiros::de(m_p).prepara(sql);
+    return m_lig.guardadas().prepara(sql);
 }
 
 sqlite3_stmt* EnvioFicheiros::tomaMotor(sqlite3* bd, const QString& sql)
@@ -73,7 +73,7 @@ sqlite3_stmt* EnvioFicheiros::tomaMotor(sqlite3* bd, const QString& sql)
     desimpede();
     gancho(sql);
     m_p.transaccao->confere();
-    return GuardadasFicheiros::de(m_p).compila(bd, sql);
+    return m_lig.guardadas().compila(bd, sql);
 }
 
 QList<int> EnvioFicheiros::lote(const QString& sql, const QList<QVariantList>& colunas)
@@ -108,7 +108,7 @@ QList<int> EnvioFicheiros::lote(const QString& sql, const QList<QVariantList>& c
         for (qsizetype c = 0; c < ligados.size(); ++c)
             q.bindValue(int(c), ligados.at(c).at(i));
         if (!q.exec()) {
-            const Erro e = erroFromSql(q.lastError());
+            const Erro e = m_p.db.motor().erro(q.lastError());
             q.finish();
             falhou(e);
         }
@@ -160,7 +160,7 @@ QList<int> EnvioFicheiros::loteMotor(sqlite3* bd, const QString& sql, const QLis
             if (linhas - i >= juntas[v].linhas)
                 j = &juntas[v];
         if (j && !j->st)
-            j->st.reset(GuardadasFicheiros::de(m_p).compila(bd, j->sql));
+            j->st.reset(m_lig.guardadas().compila(bd, j->sql));
         sqlite3_stmt* st = j ? j->st.get() : uma.get();
         const qsizetype ate = j ? i + j->linhas : i + 1;
         int rc = SQLITE_OK;
@@ -188,8 +188,8 @@ QList<int> EnvioFicheiros::loteMotor(sqlite3* bd, const QString& sql, const QLis
     }
     for (Junta& x : juntas)
         if (x.st)
-            GuardadasFicheiros::de(m_p).guardaMotor(x.sql, x.st.release());
-    GuardadasFicheiros::de(m_p).guardaMotor(sql, uma.release());
+            m_lig.guardadas().guardaMotor(x.sql, x.st.release());
+    m_lig.guardadas().guardaMotor(sql, uma.release());
     return mudadas;
 }
 
@@ -244,7 +244,7 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
     Instrucao st(tomaMotor(bd, i.sql));
     // a read's rows are the driver's to give
     if (sqlite3_stmt_readonly(st.get())) {
-        GuardadasFicheiros::de(m_p).guardaMotor(i.sql, st.release());
+        m_lig.guardadas().guardaMotor(i.sql, st.release());
         return std::nullopt;
     }
     int rc = SQLITE_OK;
@@ -261,7 +261,7 @@ std::optional<int> EnvioFicheiros::umaMotor(sqlite3* bd, const Db::Comando& i)
         falhou(e);
     }
     const int mudadas = sqlite3_changes(bd);
-    GuardadasFicheiros::de(m_p).guardaMotor(i.sql, st.release());
+    m_lig.guardadas().guardaMotor(i.sql, st.release());
     return mudadas;
 }
 

@@ -7,13 +7,13 @@
 
 #include <optional>
 
+class LigacaoFicheiros;
 struct sqlite3;
 struct sqlite3_stmt;
 
 class EnvioFicheiros final : public DbEnvio {
 public:
-    explicit EnvioFicheiros(PartesDb& p);
-    static EnvioFicheiros& de(const PartesDb& p);
+    EnvioFicheiros(PartesDb& p, LigacaoFicheiros& l);
 
     qint64 execInsert(const QString& sql, const QVariantList& binds) override;
     // The engine's own statement kept for `sql` or compiled now, after the
@@ -34,4 +34,6 @@ private:
     // statement binds as the driver does, run through it: the rows it
     // changed. None for any other (run through the driver's statement).
     std::optional<int> umaMotor(sqlite3* bd, const Db::Comando& i);
+
+    LigacaoFicheiros& m_lig;
 };

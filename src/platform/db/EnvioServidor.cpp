@@ -5,6 +5,7 @@
 #include "platform/db/DbLeitura.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/GuardadasServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/ResultadoPg.h"
 #include "platform/db/SessaoServidor.h"
@@ -17,17 +18,13 @@
 using namespace TextoInstrucao;
 using namespace ValoresPg;
 
-EnvioServidor::EnvioServidor(PartesDb& p) : DbEnvio(p), m_canal(p), m_adiadas(p) {}
+EnvioServidor::EnvioServidor(PartesDb& p, LigacaoServidor& l) : DbEnvio(p), m_lig(l), m_canal(p, l), m_adiadas(p, l) {}
 
 EnvioServidor::~EnvioServidor() = default;
 
-EnvioServidor& EnvioServidor::de(const PartesDb& p) { return static_cast<EnvioServidor&>(*p.envio); }
+SessaoServidor& EnvioServidor::sessao() const { return m_lig.sessao(); }
 
-SessaoServidor& EnvioServidor::sessao() const { return SessaoServidor::de(m_p); }
-
-TransaccaoServidor& EnvioServidor::transaccao() const { return TransaccaoServidor::de(m_p); }
-
-GuardadasServidor& EnvioServidor::guardadas() const { return GuardadasServidor::de(m_p); }
+GuardadasServidor& EnvioServidor::guardadas() const { return m_lig.guardadas(); }
 
 QSqlQuery EnvioServidor::executa(const QString& sql, const QVariantList& binds)
 {
@@ -44,8 +41,8 @@ QSqlQuery EnvioServidor::execServidor(const QString& sql, const QVariantList& bi
     if (gancho)
         DbEnvio::gancho(sql);
     // a read's BEGIN still to be sent goes first
-    if (transaccao().inicioPorEnviar())
-        transaccao().enviaInicio();
+    if (m_lig.inicio() == LigacaoServidor::Inicio::PorEnviar)
+        m_lig.transaccao().enviaInicio();
     m_p.transaccao->confere();
     // the statement with its values written in, made only for a way that sends it so
     std::optional<QString> texto;
@@ -65,7 +62,7 @@ QSqlQuery EnvioServidor::execServidor(const QString& sql, const QVariantList& bi
     for (int vez = 0;; ++vez) {
         // Made again, the connection is a new session: a statement that went
         // on from the shop held alone by the old one is not run.
-        if (sessao().semLigacao() && m_p.transaccao->profundidade() == 0) {
+        if (m_lig.perdida() && m_p.transaccao->profundidade() == 0) {
             bool tinhaPosse = false;
             try {
                 tinhaPosse = sessao().religaServidor();
@@ -85,7 +82,7 @@ QSqlQuery EnvioServidor::execServidor(const QString& sql, const QVariantList& bi
                 if (linhas)
                     return (*linhas = correPg(sql, binds)) ? QSqlQuery() : correServidor(escrito());
                 if (pg_result* r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds))
-                    return consultaDoResultado(m_p, r, sql);
+                    return consultaDoResultado(m_p, m_lig, r, sql);
                 return correServidor(escrito());
             };
             QSqlQuery q = corre();
@@ -94,7 +91,7 @@ QSqlQuery EnvioServidor::execServidor(const QString& sql, const QVariantList& bi
             guardadas().depoisDe(sql);
             return q;
         } catch (const Erro& e) {
-            if (vez > 0 || !repete || !sessao().semLigacao() || e.numero() != ErrNo::ErroRedeDisco)
+            if (vez > 0 || !repete || !m_lig.perdida() || e.numero() != ErrNo::ErroRedeDisco)
                 throw;
             // met and mended here: no failure of the action
             m_p.sessao->esqueceFalhaAccao();
@@ -250,7 +247,7 @@ QList<int> EnvioServidor::correVarias(const QStringList& textos, const QList<con
 QList<int> EnvioServidor::correVarias(qsizetype n, const QList<const Db::Comando*>& comandos,
                            const std::function<QString(qsizetype)>& texto)
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     QList<int> feitas;
     if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
         // a read of the driver's still being answered: each statement
@@ -279,22 +276,40 @@ QList<int> EnvioServidor::correVarias(qsizetype n, const QList<const Db::Comando
         return false;
     };
     bool enviada = false;
-    if (preparadas && sos && comandos.size() == n && libpq().PQenterPipelineMode(conn)) {
-        enviada = m_canal.enviaPg(conn, [&] {
-            for (qsizetype k = 0; k < n; ++k) {
-                std::vector<QByteArray> guardados;
-                const std::vector<const char*> valores = parametros(comandos.at(k)->valores, guardados);
-                const int posta = corridas.at(k).nome.isEmpty()
-                                      ? libpq().PQsendQueryParams(conn, texto(k).toUtf8().constData(), 0, nullptr,
-                                                                  nullptr, nullptr, nullptr, 0)
-                                      : corridas.at(k).envia(conn, valores);
-                if (!posta)
-                    return 0;
-            }
-            return libpq().PQpipelineSync(conn);
-        }, cada);
-        libpq().PQexitPipelineMode(conn);
-    } else {
+    std::optional<QSqlError> fora;
+    if (preparadas && sos && comandos.size() == n) {
+        // each statement's values or text made first (a text the server
+        // cannot take is refused there): nothing but the sending in the
+        // pipeline, under the watch
+        std::vector<std::vector<QByteArray>> guardados(static_cast<size_t>(n));
+        std::vector<std::vector<const char*>> valores(static_cast<size_t>(n));
+        std::vector<QByteArray> textos(static_cast<size_t>(n));
+        for (qsizetype k = 0; k < n; ++k) {
+            if (corridas.at(k).nome.isEmpty())
+                textos[size_t(k)] = texto(k).toUtf8();
+            else
+                valores[size_t(k)] = parametros(comandos.at(k)->valores, guardados[size_t(k)]);
+        }
+        if (libpq().PQenterPipelineMode(conn)) {
+            enviada = m_canal.enviaPg(conn, [&] {
+                for (qsizetype k = 0; k < n; ++k) {
+                    const int posta = corridas.at(k).nome.isEmpty()
+                                          ? libpq().PQsendQueryParams(conn, textos[size_t(k)].constData(), 0, nullptr,
+                                                                      nullptr, nullptr, nullptr, 0)
+                                          : corridas.at(k).envia(conn, valores[size_t(k)]);
+                    if (!posta)
+                        return 0;
+                }
+                return libpq().PQpipelineSync(conn);
+            }, cada);
+            fora = m_canal.saiDaFila(conn);
+        } else {
+            preparadas = false;
+        }
+    }
+    if (fora) {
+        falha = fora;
+    } else if (!(preparadas && sos && comandos.size() == n)) {
         QStringList todos;
         todos.reserve(n);
         for (qsizetype k = 0; k < n; ++k)
@@ -319,7 +334,7 @@ pg_result* EnvioServidor::correPg(const QString& sql, const QVariantList& binds)
 {
     if (PGresult* r = binds.isEmpty() ? nullptr : correPreparadaPg(sql, binds))
         return r;
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     // a read of the driver's still being answered: the driver waits for it
     if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
@@ -331,7 +346,7 @@ pg_result* EnvioServidor::correPg(const QString& sql, const QVariantList& binds)
 
 pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantList& binds)
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
     std::vector<QByteArray> textos;
@@ -346,7 +361,8 @@ pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantLis
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.
         PGresult* r = nullptr;
-        if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && transaccao().idTransacao() == 0
+        std::optional<QSqlError> fora;
+        if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && m_lig.idTransacao() == 0
             && escreveLinhas(sql) && libpq().PQenterPipelineMode(conn)) {
             m_canal.enviaPg(conn, [&] {
                 return envia()
@@ -360,12 +376,18 @@ pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantLis
                 }
                 if (libpq().PQresultStatus(p) == PGRES_TUPLES_OK && libpq().PQntuples(p) == 1
                     && libpq().PQnfields(p) == 1 && !libpq().PQgetisnull(p, 0, 0))
-                    transaccao().defineIdTransacao(QByteArray(libpq().PQgetvalue(p, 0, 0)).toLongLong());
+                    m_lig.defineIdTransacao(QByteArray(libpq().PQgetvalue(p, 0, 0)).toLongLong());
                 return false;
             });
-            libpq().PQexitPipelineMode(conn);
+            fora = m_canal.saiDaFila(conn);
         } else {
             r = m_canal.umResultadoPg(conn, envia);
+        }
+        if (fora) {
+            libpq().PQclear(r);
+            const Erro e = sessao().falhaServidor(*fora);
+            m_p.transaccao->verifica(e);
+            throw e;
         }
         const char* codigo = r && libpq().PQresultStatus(r) == PGRES_FATAL_ERROR
                                  ? libpq().PQresultErrorField(r, PG_DIAG_SQLSTATE)
@@ -404,7 +426,7 @@ QSqlQuery EnvioServidor::escreveSozinha(const QString& sql, const QVariantList& 
     QSqlQuery inicio(m_p.db.handle());
     if (!sessao().execVigiado(inicio, QStringLiteral("BEGIN")))
         throw sessao().falhaServidor(inicio.lastError());
-    transaccao().tomaVezServidor();
+    m_lig.transaccao().tomaVezServidor();
     QSqlQuery q(m_p.db.handle());
     std::optional<qint64> id;
     // kept prepared, or with its values written in
@@ -417,7 +439,7 @@ QSqlQuery EnvioServidor::escreveSozinha(const QString& sql, const QVariantList& 
         throw;
     }
     if (r)
-        q = consultaDoResultado(m_p, r, sql);
+        q = consultaDoResultado(m_p, m_lig, r, sql);
     if (r || sessao().execVigiado(q, texto)) {
         QSqlQuery t(m_p.db.handle());
         if (sessao().execVigiado(t, QStringLiteral("select txid_current_if_assigned()")) && t.next())
@@ -432,11 +454,11 @@ QSqlQuery EnvioServidor::escreveSozinha(const QString& sql, const QVariantList& 
         sessao().execVigiado(fim, QStringLiteral("ROLLBACK"));
         throw e;
     }
-    transaccao().confirmaServidor(*id);
+    m_lig.transaccao().confirmaServidor(*id);
     return q;
 }
 
 qint64 EnvioServidor::execInsert(const QString& sql, const QVariantList& binds)
 {
-    return scalar(sql + QStringLiteral(" returning ") + Motor::actual().idLinha(), binds).toLongLong();
+    return scalar(sql + QStringLiteral(" returning ") + m_p.db.motor().idLinha(), binds).toLongLong();
 }

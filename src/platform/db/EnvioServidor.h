@@ -11,15 +11,14 @@
 #include "platform/db/DbEnvio.h"
 
 class GuardadasServidor;
+class LigacaoServidor;
 class SessaoServidor;
-class TransaccaoServidor;
 struct pg_result;
 
 class EnvioServidor final : public DbEnvio {
 public:
-    explicit EnvioServidor(PartesDb& p);
+    EnvioServidor(PartesDb& p, LigacaoServidor& l);
     ~EnvioServidor() override;
-    static EnvioServidor& de(const PartesDb& p);
 
     qint64 execInsert(const QString& sql, const QVariantList& binds) override;
     void enviaVarias(const QList<Db::Comando>& instrucoes) override;
@@ -27,9 +26,7 @@ public:
     void recolheAdiadas() override { m_adiadas.recolhe(); }
     // The posting's COMMIT sent after the statements sent ahead, in the
     // same message (AdiadasServidor::termina).
-    std::optional<QSqlError> recolheComCommit() { return m_adiadas.termina(true); }
-    // Those statements, and a posting's BEGIN that went at their head.
-    AdiadasServidor& adiadas() { return m_adiadas; }
+    std::optional<QSqlError> recolheComCommit(bool recusado) { return m_adiadas.termina(true, recusado); }
 
     // `gancho` false: the test hook was asked already (one batch, one statement).
     // `linhas`: the rows go there as the server sent them, not through the
@@ -39,7 +36,6 @@ public:
 
 private:
     SessaoServidor& sessao() const;
-    TransaccaoServidor& transaccao() const;
     GuardadasServidor& guardadas() const;
     QSqlQuery executa(const QString& sql, const QVariantList& binds) override;
     QList<int> lote(const QString& sql, const QList<QVariantList>& colunas) override;
@@ -74,6 +70,7 @@ private:
     QSqlQuery correServidor(const QString& texto);
     QSqlQuery escreveSozinha(const QString& sql, const QVariantList& binds, const QString& texto);
 
+    LigacaoServidor& m_lig;
     CanalPg m_canal;
     AdiadasServidor m_adiadas;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/GuardadasFicheiros.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/Partes.h"
 #include "platform/db/TextoInstrucao.h"
@@ -20,8 +21,6 @@ DbGuardadas::~DbGuardadas() = default;
 GuardadasFicheiros::GuardadasFicheiros(PartesDb& p) : m_p(p) {}
 
 GuardadasFicheiros::~GuardadasFicheiros() = default;
-
-GuardadasFicheiros& GuardadasFicheiros::de(const PartesDb& p) { return static_cast<GuardadasFicheiros&>(*p.guardadas); }
 
 QSqlQuery GuardadasFicheiros::prepara(const QString& sql)
 {
@@ -47,7 +46,7 @@ QSqlQuery GuardadasFicheiros::prepara(const QString& sql)
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         esqueceTodas();
-        throw erroFromSql(q.lastError());
+        throw m_p.db.motor().erro(q.lastError());
     }
     return q;
 }

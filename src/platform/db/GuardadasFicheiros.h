@@ -16,7 +16,6 @@ class GuardadasFicheiros final : public DbGuardadas {
 public:
     explicit GuardadasFicheiros(PartesDb& p);
     ~GuardadasFicheiros() override;
-    static GuardadasFicheiros& de(const PartesDb& p);
 
     // The driver's statement for `sql`: the one kept, or one prepared now
     // (a failure forgets every kept statement and throws Erro). A statement

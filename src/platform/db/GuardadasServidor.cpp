@@ -4,6 +4,7 @@
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
 #include "platform/db/Partes.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/TextoInstrucao.h"
 #include "platform/db/ValoresPg.h"
@@ -230,11 +231,9 @@ int CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) con
                                                        valores.data(), nullptr, nullptr, 0);
 }
 
-GuardadasServidor::GuardadasServidor(PartesDb& p) : m_p(p), m_canal(p) {}
+GuardadasServidor::GuardadasServidor(PartesDb& p, LigacaoServidor& l) : m_lig(l), m_canal(p, l) {}
 
 GuardadasServidor::~GuardadasServidor() = default;
-
-GuardadasServidor& GuardadasServidor::de(const PartesDb& p) { return static_cast<GuardadasServidor&>(*p.guardadas); }
 
 CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizetype valores)
 {
@@ -273,7 +272,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
     // A transaction a refusal broke refuses whatever comes: the statement
     // itself tells it, as ever.
     const PGTransactionStatusType estado = libpq().PQtransactionStatus(conn);
-    if (SessaoServidor::de(m_p).semLigacao() || (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS))
+    if (m_lig.perdida() || (estado != PQTRANS_IDLE && estado != PQTRANS_INTRANS))
         return {};
     const QByteArray texto =
         comMarcas(sql, valores, [](qsizetype n) { return QLatin1Char('$') + QString::number(n + 1); }).toUtf8();
@@ -343,13 +342,13 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
         ++resposta;
         return false;
     });
-    libpq().PQexitPipelineMode(conn);
+    m_canal.saiDaFilaOuFalha(conn);
     // Refused for the statement's own sake (a value whose type its place
     // does not tell, a name not there yet): remembered, it goes with its
     // values written in from now on. Another refusal (a lock waited for too
     // long) is the statement's to meet.
     const bool recusada = !feita && codigo.startsWith("42");
-    if (!enviada || libpq().PQstatus(conn) != CONNECTION_OK || SessaoServidor::de(m_p).semLigacao())
+    if (!enviada || libpq().PQstatus(conn) != CONNECTION_OK || m_lig.perdida())
         return {};
     if (dentro && falhou && !m_canal.simplesPg(conn, "rollback to savepoint lumora_prepara; release savepoint lumora_prepara"))
         return {};
@@ -367,7 +366,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
 
 QStringList GuardadasServidor::plano(const QString& sql, const QVariantList& binds)
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     const auto it = m_preparadasPg.constFind(sql);
     if (!conn || conn != m_ligacaoPg || it == m_preparadasPg.cend() || it->nome.isEmpty())
         return {};

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class LigacaoServidor;
 struct PartesDb;
 struct pg_conn;
 
@@ -33,9 +34,8 @@ struct CorridaPg {
 
 class GuardadasServidor final : public DbGuardadas {
 public:
-    explicit GuardadasServidor(PartesDb& p);
+    GuardadasServidor(PartesDb& p, LigacaoServidor& l);
     ~GuardadasServidor() override;
-    static GuardadasServidor& de(const PartesDb& p);
 
     void guarda(const QSqlQuery&) override {}
     void esqueceTodas() noexcept override {}
@@ -84,7 +84,7 @@ public:
     bool propria(pg_conn* conn, const char* nome, const std::function<QByteArray()>& texto, int valores);
 
 private:
-    PartesDb& m_p;
+    LigacaoServidor& m_lig;
     CanalPg m_canal;
     // the names of those of propria() kept on m_ligacaoPg
     QSet<QByteArray> m_propriasPg;

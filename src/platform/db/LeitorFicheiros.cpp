@@ -5,6 +5,7 @@
 #include "platform/db/DbSessao.h"
 #include "platform/db/EnvioFicheiros.h"
 #include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/LigacaoFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlDriver>
@@ -14,11 +15,11 @@ using namespace ChamadasSqlite;
 
 std::unique_ptr<Leitor::Fonte> LeituraFicheiros::abre(const QString& sql, const QVariantList& binds, Leitor::Entrega)
 {
-    return std::make_unique<LeitorFicheiros>(m_p, sql, binds);
+    return std::make_unique<LeitorFicheiros>(m_p, m_lig, sql, binds);
 }
 
-LeitorFicheiros::LeitorFicheiros(PartesDb& p, const QString& sql, const QVariantList& binds)
-    : Fonte(p.db), m_p(p), m_sql(sql)
+LeitorFicheiros::LeitorFicheiros(PartesDb& p, LigacaoFicheiros& l, const QString& sql, const QVariantList& binds)
+    : Fonte(p.db), m_p(p), m_lig(l), m_sql(sql)
 {
     sqlite3* bd = motorDe(m_db.handle());
     // Only the default reading of decimals is repeated here (a double).
@@ -27,7 +28,7 @@ LeitorFicheiros::LeitorFicheiros(PartesDb& p, const QString& sql, const QVariant
         return;
     }
     const FimEspera fim{*m_p.sessao};
-    Instrucao st(EnvioFicheiros::de(m_p).tomaMotor(bd, sql));
+    Instrucao st(m_lig.envio().tomaMotor(bd, sql));
     for (int i = 0; i < binds.size(); ++i)
         if (const int rc = ligaValor(st.get(), i + 1, bindable(binds.at(i))); rc != SQLITE_OK)
             throw erroMotor(bd, rc);
@@ -52,7 +53,7 @@ bool LeitorFicheiros::next()
         return true;
     sqlite3_stmt* st = std::exchange(m_st, nullptr);
     if (rc == SQLITE_DONE) {
-        GuardadasFicheiros::de(m_p).guardaMotor(m_sql, st);
+        m_lig.guardadas().guardaMotor(m_sql, st);
         return false;
     }
     const Erro e = erroMotor(sqlite3_db_handle(st), rc);
@@ -75,7 +76,7 @@ void LeitorFicheiros::acabaAparte()
     if (!st)
         return;
     if (m_rcAparte == SQLITE_DONE) {
-        GuardadasFicheiros::de(m_p).guardaMotor(m_sql, st);
+        m_lig.guardadas().guardaMotor(m_sql, st);
         return;
     }
     const Erro e = erroMotor(sqlite3_db_handle(st), m_rcAparte);

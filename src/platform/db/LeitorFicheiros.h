@@ -9,11 +9,12 @@
 #include "platform/db/DbLeitura.h"
 #include "platform/db/FonteLeitor.h"
 
+class LigacaoFicheiros;
 struct PartesDb;
 
 class LeitorFicheiros final : public Leitor::Fonte {
 public:
-    LeitorFicheiros(PartesDb& p, const QString& sql, const QVariantList& binds);
+    LeitorFicheiros(PartesDb& p, LigacaoFicheiros& l, const QString& sql, const QVariantList& binds);
     ~LeitorFicheiros() override;
 
     bool next() override;
@@ -35,6 +36,7 @@ public:
 
 private:
     PartesDb& m_p;
+    LigacaoFicheiros& m_lig;
     QString m_sql;
     sqlite3_stmt* m_st = nullptr;
     // The statement as compiled for this read: still the engine's, kept for
@@ -48,6 +50,9 @@ private:
 // The reading on the files: its readers are LeitorFicheiros.
 class LeituraFicheiros final : public DbLeitura {
 public:
-    using DbLeitura::DbLeitura;
+    LeituraFicheiros(PartesDb& p, LigacaoFicheiros& l) : DbLeitura(p), m_lig(l) {}
     std::unique_ptr<Leitor::Fonte> abre(const QString& sql, const QVariantList& binds, Leitor::Entrega) override;
+
+private:
+    LigacaoFicheiros& m_lig;
 };

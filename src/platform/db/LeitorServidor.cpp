@@ -8,6 +8,7 @@
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/LeituraServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/SessaoServidor.h"
 #include "platform/db/TransaccaoServidor.h"
@@ -83,14 +84,15 @@ std::optional<T> numeroPg(QByteArrayView t)
 }
 }
 
-LeitorServidor::LeitorServidor(PartesDb& p, const QString& sql, const QVariantList& binds, Leitor::Entrega entrega)
-    : Fonte(p.db), m_p(p)
+LeitorServidor::LeitorServidor(PartesDb& p, LigacaoServidor& l, const QString& sql, const QVariantList& binds,
+                               Leitor::Entrega entrega)
+    : Fonte(p.db), m_p(p), m_lig(l)
 {
-    LeituraServidor& leitura = LeituraServidor::de(m_p);
-    m_politica = int(m_db.handle().driver()->numericalPrecisionPolicy());
+    LeituraServidor& leitura = m_lig.leitura();
+    m_politica = int(m_lig.driver().driver()->numericalPrecisionPolicy());
     if (entrega == Leitor::Entrega::Listagem) {
         if (pg_result* r = leitura.abreListagemPg(sql, binds, m_fimLeitura)) {
-            m_conn = ligacaoPg(m_db.handle().driver());
+            m_conn = m_lig.pg();
             m_linhaALinha = libpq().PQresultStatus(r) == PGRES_SINGLE_TUPLE;
             // a query without rows has ended already, and the read with it
             if (!m_linhaALinha && m_fimLeitura.recusa) {
@@ -139,9 +141,9 @@ LeitorServidor::LeitorServidor(PartesDb& p, const QString& sql, const QVariantLi
         m_q = std::move(q);
 }
 
-LeitorServidor::LeitorServidor(PartesDb& p, pg_result* r) : Fonte(p.db), m_p(p)
+LeitorServidor::LeitorServidor(PartesDb& p, LigacaoServidor& l, pg_result* r) : Fonte(p.db), m_p(p), m_lig(l)
 {
-    m_politica = int(m_db.handle().driver()->numericalPrecisionPolicy());
+    m_politica = int(m_lig.driver().driver()->numericalPrecisionPolicy());
     tomaResultado(r);
 }
 
@@ -157,7 +159,7 @@ LeitorServidor::~LeitorServidor()
         // A query left before its last row: the server asked to stop it when
         // it is the read's own (its transaction ends with it), and what it
         // sends meanwhile read, under the watch, to free the connection.
-        sessao().vigia().arma(m_conn, m_p.sessao->limitePosto());
+        m_lig.arma(m_conn, m_p.sessao->limitePosto());
         if (terminaSozinho()) {
             if (!m_cancel)
                 m_cancel = libpq().PQgetCancel(m_conn);
@@ -165,7 +167,7 @@ LeitorServidor::~LeitorServidor()
         }
         while (PGresult* r = libpq().PQgetResult(m_conn))
             libpq().PQclear(r);
-        sessao().desarmaVigia();
+        m_lig.desarma();
         // the query ended before the stop came and its COMMIT ran: the
         // read's transaction ended with its message, as at its last row
         if (terminaSozinho() && libpq().PQstatus(m_conn) == CONNECTION_OK
@@ -179,8 +181,6 @@ LeitorServidor::~LeitorServidor()
     if (m_fora || std::uncaught_exceptions() <= m_excecoes)
         fechaCursor();
 }
-
-SessaoServidor& LeitorServidor::sessao() const { return SessaoServidor::de(m_p); }
 
 void LeitorServidor::tomaResultado(pg_result* r)
 {
@@ -225,7 +225,7 @@ bool LeitorServidor::proximoBloco()
     pg_result* r = nullptr;
     m_pedidas = m_porBloco;
     QSqlQuery q =
-        LeituraServidor::de(m_p).leServidor(QStringLiteral("fetch forward %1 from %2").arg(m_pedidas).arg(m_cursor), {}, r);
+        m_lig.leitura().leServidor(QStringLiteral("fetch forward %1 from %2").arg(m_pedidas).arg(m_cursor), {}, r);
     tomaResultado(r);
     if (!r)
         m_q = std::move(q);
@@ -245,7 +245,7 @@ void LeitorServidor::interrompe() noexcept
 void LeitorServidor::leituraAcabada()
 {
     m_cursor.clear();
-    TransaccaoServidor::de(m_p).leituraAcabada();
+    m_lig.transaccao().leituraAcabada();
 }
 
 void LeitorServidor::fimListagem()
@@ -261,8 +261,8 @@ void LeitorServidor::falhaPg()
     PGresult* r = std::exchange(m_resAparte, nullptr);
     const auto fim = VigiaInstrucao::Fim(std::exchange(m_fimAparte, -1));
     // told as the same statement run here would have been (CanalPg::enviaPg, confereResultadoPg)
-    sessao().notaVigia(int(fim));
-    CanalPg(m_p).confereResultadoPg(m_conn, r);
+    m_lig.notaVigia(int(fim));
+    CanalPg(m_p, m_lig).confereResultadoPg(m_conn, r);
     libpq().PQclear(r);
     throw Erro(ErrNo::ErroIO, QStringLiteral("Erro ao ler as linhas da listagem"));
 }
@@ -315,14 +315,14 @@ bool LeitorServidor::aparte() const
     // whose blocks are read in its own transaction, with no failure met and
     // more rows to come (a block short of full was the last)
     if (m_linhaALinha)
-        return terminaSozinho() && !m_p.transaccao->perdida() && !sessao().semLigacao();
+        return terminaSozinho() && !m_p.transaccao->perdida() && !m_lig.perdida();
     return m_res && !m_cursor.isEmpty() && m_noBloco >= m_pedidas && terminaSozinho() && !m_p.transaccao->perdida()
-           && !sessao().semLigacao();
+           && !m_lig.perdida();
 }
 
 void LeitorServidor::preparaAparte()
 {
-    m_conn = ligacaoPg(m_db.handle().driver());
+    m_conn = m_lig.pg();
     m_limiteAparte = m_p.sessao->limitePosto();
     if (m_linhaALinha && !m_cancel)
         m_cancel = libpq().PQgetCancel(m_conn);
@@ -426,7 +426,7 @@ bool LeitorServidor::next()
             return true;
         }
         if (m_linhaALinha) {
-            const Passo p = linhaPg(sessao().vigia(), m_p.sessao->limitePosto());
+            const Passo p = linhaPg(m_lig.vigia(), m_p.sessao->limitePosto());
             if (p == Passo::Falha)
                 falhaPg();
             if (p == Passo::Fim) {

@@ -21,15 +21,16 @@ struct PartesDb;
 struct pg_cancel;
 struct pg_conn;
 struct pg_result;
-class SessaoServidor;
+class LigacaoServidor;
 
 class LeitorServidor final : public Leitor::Fonte {
 public:
     using Passo = Leitor::Passo;
-    LeitorServidor(PartesDb& p, const QString& sql, const QVariantList& binds, Leitor::Entrega entrega);
+    LeitorServidor(PartesDb& p, LigacaoServidor& l, const QString& sql, const QVariantList& binds,
+                   Leitor::Entrega entrega);
     // The rows of a statement the connection already ran (`r`, freed with
     // the reader), for a query of exec() (ResultadoPg).
-    LeitorServidor(PartesDb& p, pg_result* r);
+    LeitorServidor(PartesDb& p, LigacaoServidor& l, pg_result* r);
     ~LeitorServidor() override;
 
     bool next() override;
@@ -86,7 +87,6 @@ public:
     };
 
 private:
-    SessaoServidor& sessao() const;
     // On the server: how the driver would read the column (Genero).
     int genero(int c) const { return m_generos[size_t(c)]; }
     // On the server, how a block keeps the current row's value: a whole
@@ -120,6 +120,7 @@ private:
     bool terminaSozinho() const;
 
     PartesDb& m_p;
+    LigacaoServidor& m_lig;
     // The server's cursor while it is open; whether it was declared outside
     // any transaction; the rows read of its block; the exceptions under way
     // when it was declared.

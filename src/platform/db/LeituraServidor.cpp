@@ -8,6 +8,7 @@
 #include "platform/db/DbSessao.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/EnvioServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/ResultadoPg.h"
 #include "platform/db/SessaoServidor.h"
@@ -26,8 +27,8 @@ namespace {
 // gives it: the whole rows, each value made as the driver makes it.
 class ResultadoPg : public QSqlResult {
 public:
-    ResultadoPg(PartesDb& p, pg_result* r, const QString& sql)
-        : QSqlResult(p.db.handle().driver()), m_l(p, r), m_mudadas(QByteArray(libpq().PQcmdTuples(r)).toInt())
+    ResultadoPg(PartesDb& p, LigacaoServidor& l, pg_result* r, const QString& sql)
+        : QSqlResult(l.driver().driver()), m_l(p, l, r), m_mudadas(QByteArray(libpq().PQcmdTuples(r)).toInt())
     {
         setQuery(sql);
         setSelect(libpq().PQresultStatus(r) == PGRES_TUPLES_OK);
@@ -64,25 +65,23 @@ private:
 };
 }
 
-QSqlQuery consultaDoResultado(PartesDb& p, pg_result* r, const QString& sql)
+QSqlQuery consultaDoResultado(PartesDb& p, LigacaoServidor& l, pg_result* r, const QString& sql)
 {
-    return QSqlQuery(new ResultadoPg(p, r, sql));
+    return QSqlQuery(new ResultadoPg(p, l, r, sql));
 }
 
-LeituraServidor::LeituraServidor(PartesDb& p) : DbLeitura(p) {}
-
-LeituraServidor& LeituraServidor::de(const PartesDb& p) { return static_cast<LeituraServidor&>(*p.leitura); }
+LeituraServidor::LeituraServidor(PartesDb& p, LigacaoServidor& l) : DbLeitura(p), m_lig(l) {}
 
 std::unique_ptr<Leitor::Fonte> LeituraServidor::abre(const QString& sql, const QVariantList& binds,
                                                      Leitor::Entrega entrega)
 {
-    return std::make_unique<LeitorServidor>(m_p, sql, binds, entrega);
+    return std::make_unique<LeitorServidor>(m_p, m_lig, sql, binds, entrega);
 }
 
 QSqlQuery LeituraServidor::leServidor(const QString& sql, const QVariantList& binds, pg_result*& linhas)
 {
     linhas = nullptr;
-    QSqlQuery q = EnvioServidor::de(m_p).execServidor(sql, binds, true, &linhas);
+    QSqlQuery q = m_lig.envio().execServidor(sql, binds, true, &linhas);
     if (linhas ? libpq().PQresultStatus(linhas) == PGRES_TUPLES_OK : q.isSelect()) {
         try {
             m_p.sessao->confereLeitura();
@@ -104,32 +103,32 @@ pg_result* LeituraServidor::fimDoInicioPg(pg_conn* conn, const std::optional<QSq
     // find it: the connection made again, and the read begun afresh a
     // statement at a time (a server the station gave up on is not asked
     // again at once).
-    if (inicio > 0 && respostas == 0 && !SessaoServidor::de(m_p).desistiu()
+    if (inicio > 0 && respostas == 0 && !m_lig.desistiu()
         && libpq().PQstatus(conn) == CONNECTION_BAD) {
-        SessaoServidor::de(m_p).perdeLigacao();
-        TransaccaoServidor::de(m_p).reenviaInicio(textos.mid(0, inicio));
+        m_lig.perde();
+        m_lig.transaccao().reenviaInicio(textos.mid(0, inicio));
         return nullptr;
     }
-    const Erro e = SessaoServidor::de(m_p).falhaServidor(*falha);
+    const Erro e = m_lig.sessao().falhaServidor(*falha);
     m_p.transaccao->verifica(e);
     throw e;
 }
 
 pg_result* LeituraServidor::abreCursorPg(const QString& declaracao, const QVariantList& binds, const QString& busca)
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: a statement at a time.
-    if (m_p.transaccao->perdida() || SessaoServidor::de(m_p).semLigacao() || m_p.sessao->falhaAccao() || !conn
+    if (m_p.transaccao->perdida() || m_lig.perdida() || m_p.sessao->falhaAccao() || !conn
         || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE) {
-        TransaccaoServidor::de(m_p).enviaInicio();
+        m_lig.transaccao().enviaInicio();
         return nullptr;
     }
     // the test hook asked of each, as when sent alone
     for (const QString& s : {declaracao, busca})
         m_p.envio->gancho(s);
-    SessaoServidor::de(m_p).confereObra(declaracao);
-    QStringList textos = TransaccaoServidor::de(m_p).tomaInicio();
+    m_p.sessao->confereObra(declaracao);
+    QStringList textos = m_lig.tomaPorEnviar();
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? declaracao : comValores(declaracao, binds)) << busca;
     // The server runs a message's statements in turn, stopping at the first
@@ -137,7 +136,7 @@ pg_result* LeituraServidor::abreCursorPg(const QString& declaracao, const QVaria
     PGresult* linhas = nullptr;
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
-    const bool enviada = CanalPg(m_p).enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
+    const bool enviada = CanalPg(m_p, m_lig).enviaPg(conn, textos.join(QStringLiteral(";\n")), [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
             if (!falha)
@@ -157,24 +156,24 @@ pg_result* LeituraServidor::abreCursorPg(const QString& declaracao, const QVaria
 pg_result* LeituraServidor::abreListagemPg(const QString& sql, const QVariantList& binds,
                                            LeitorServidor::FimLeitura& fim)
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     // A connection found gone, a posting's failure met, a read of the
     // driver's still being answered: the read's start sent first (which
     // connects again), then through a cursor when it is still so.
     const auto pronta = [&] {
-        return !m_p.transaccao->perdida() && !SessaoServidor::de(m_p).semLigacao() && !m_p.sessao->falhaAccao() && conn
+        return !m_p.transaccao->perdida() && !m_lig.perdida() && !m_p.sessao->falhaAccao() && conn
                && libpq().PQstatus(conn) == CONNECTION_OK && libpq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
     };
     if (!pronta()) {
-        TransaccaoServidor::de(m_p).enviaInicio();
-        conn = ligacaoPg(m_p.db.handle().driver());
+        m_lig.transaccao().enviaInicio();
+        conn = m_lig.pg();
         if (!pronta())
             return nullptr;
     }
     // the test hook asked of the query, as when sent alone
     m_p.envio->gancho(sql);
-    SessaoServidor::de(m_p).confereObra(sql);
-    QStringList textos = TransaccaoServidor::de(m_p).tomaInicio();
+    m_p.sessao->confereObra(sql);
+    QStringList textos = m_lig.tomaPorEnviar();
     const qsizetype inicio = textos.size();
     textos << (binds.isEmpty() ? sql : comValores(sql, binds));
     // the read's own transaction ends as its query does, in the same message
@@ -192,7 +191,7 @@ pg_result* LeituraServidor::abreListagemPg(const QString& sql, const QVariantLis
     PGresult* linhas = nullptr;
     qsizetype respostas = 0;
     std::optional<QSqlError> falha;
-    SessaoServidor::de(m_p).vigia().arma(conn, m_p.sessao->limitePosto());
+    m_lig.arma(conn, m_p.sessao->limitePosto());
     const bool enviada = libpq().PQsendQuery(conn, texto.constData());
     if (enviada)
         libpq().PQsetSingleRowMode(conn);
@@ -216,7 +215,7 @@ pg_result* LeituraServidor::abreListagemPg(const QString& sql, const QVariantLis
         }
         libpq().PQclear(r);
     }
-    SessaoServidor::de(m_p).desarmaVigia();
+    m_lig.desarma();
     return fimDoInicioPg(conn, CanalPg::fimDaMensagem(conn, enviada, falha, respostas, textos.size()), linhas, textos, inicio,
                          respostas);
 }

@@ -12,13 +12,13 @@
 #include <QStringList>
 #include <optional>
 
+class LigacaoServidor;
 struct pg_conn;
 struct pg_result;
 
 class LeituraServidor final : public DbLeitura {
 public:
-    explicit LeituraServidor(PartesDb& p);
-    static LeituraServidor& de(const PartesDb& p);
+    LeituraServidor(PartesDb& p, LigacaoServidor& l);
 
     std::unique_ptr<Leitor::Fonte> abre(const QString& sql, const QVariantList& binds,
                                         Leitor::Entrega entrega) override;
@@ -57,4 +57,6 @@ private:
     // found gone before its start was answered, or the failure thrown.
     pg_result* fimDoInicioPg(pg_conn* conn, const std::optional<QSqlError>& falha, pg_result* linhas,
                              const QStringList& textos, qsizetype inicio, qsizetype respostas);
+
+    LigacaoServidor& m_lig;
 };

@@ -1,40 +1,33 @@
 #include "platform/db/Partes.h"
 
-#include "platform/db/EnvioFicheiros.h"
-#include "platform/db/EnvioServidor.h"
-#include "platform/db/GuardadasFicheiros.h"
-#include "platform/db/GuardadasServidor.h"
-#include "platform/db/LeitorFicheiros.h"
-#include "platform/db/LeituraServidor.h"
-#include "platform/db/SessaoFicheiros.h"
-#include "platform/db/SessaoServidor.h"
-#include "platform/db/TransaccaoFicheiros.h"
-#include "platform/db/TransaccaoServidor.h"
+#include "platform/db/LigacaoFicheiros.h"
+#include "platform/db/LigacaoServidor.h"
 
 PartesDb::PartesDb(Db& d) : db(d) {}
 
 PartesDb::~PartesDb() = default;
 
+void PartesDb::partes(DbSessao& s, DbTransaccao& t, DbEnvio& e, DbGuardadas& g, DbLeitura& l) noexcept
+{
+    sessao = &s;
+    transaccao = &t;
+    envio = &e;
+    guardadas = &g;
+    leitura = &l;
+}
+
 SessaoFicheiros& PartesDb::dosFicheiros(const QString& nome)
 {
-    auto s = std::make_unique<SessaoFicheiros>(*this, nome);
-    SessaoFicheiros& f = *s;
-    sessao = std::move(s);
-    transaccao = std::make_unique<TransaccaoFicheiros>(*this);
-    envio = std::make_unique<EnvioFicheiros>(*this);
-    guardadas = std::make_unique<GuardadasFicheiros>(*this);
-    leitura = std::make_unique<LeituraFicheiros>(*this);
-    return f;
+    auto l = std::make_unique<LigacaoFicheiros>(*this, nome);
+    SessaoFicheiros& s = l->sessao();
+    ligacao = std::move(l);
+    return s;
 }
 
 SessaoServidor& PartesDb::doServidor(const QString& nome)
 {
-    auto s = std::make_unique<SessaoServidor>(*this, nome);
-    SessaoServidor& f = *s;
-    sessao = std::move(s);
-    transaccao = std::make_unique<TransaccaoServidor>(*this);
-    envio = std::make_unique<EnvioServidor>(*this);
-    guardadas = std::make_unique<GuardadasServidor>(*this);
-    leitura = std::make_unique<LeituraServidor>(*this);
-    return f;
+    auto l = std::make_unique<LigacaoServidor>(*this, nome);
+    SessaoServidor& s = l->sessao();
+    ligacao = std::move(l);
+    return s;
 }

@@ -5,7 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+class LigacaoServidor;
 struct PartesDb;
 struct pg_result;
 
-QSqlQuery consultaDoResultado(PartesDb& p, pg_result* r, const QString& sql);
+QSqlQuery consultaDoResultado(PartesDb& p, LigacaoServidor& l, pg_result* r, const QString& sql);

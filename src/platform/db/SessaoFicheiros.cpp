@@ -3,12 +3,14 @@
 #include "platform/Db.h"
 #include "platform/DiarioMestre.h"
 #include "platform/FilaEscrita.h"
+#include "platform/Motor.h"
 #include "platform/VidaLoja.h"
 #include "platform/TextoSqlite.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbGuardadas.h"
 #include "platform/db/DbTransaccao.h"
 #include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/LigacaoFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
@@ -24,9 +26,7 @@ namespace {
 constexpr int TempPagina = 16384;
 }
 
-SessaoFicheiros::SessaoFicheiros(PartesDb& p, const QString& nome) : DbSessao(p, nome) {}
-
-SessaoFicheiros& SessaoFicheiros::de(const PartesDb& p) { return static_cast<SessaoFicheiros&>(*p.sessao); }
+SessaoFicheiros::SessaoFicheiros(PartesDb& p, LigacaoFicheiros& l, const QString& nome) : DbSessao(p, nome), m_lig(l) {}
 
 void SessaoFicheiros::abre()
 {
@@ -35,7 +35,7 @@ void SessaoFicheiros::abre()
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
         c.setDatabaseName(m_p.db.path(DbFile::Principal));
         if (!c.open()) {
-            const Erro e = erroFromSql(c.lastError());
+            const Erro e = m_p.db.motor().erro(c.lastError());
             c = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_nome);
             throw e;
@@ -111,7 +111,7 @@ void SessaoFicheiros::fecha(bool) noexcept
 
 bool SessaoFicheiros::corre(QSqlQuery& q, const QString& texto) { return q.exec(texto); }
 
-Erro SessaoFicheiros::falha(const QSqlError& e) { return erroFromSql(e); }
+Erro SessaoFicheiros::falha(const QSqlError& e) { return m_p.db.motor().erro(e); }
 
 void SessaoFicheiros::instalaEspera()
 {
@@ -206,7 +206,7 @@ bool SessaoFicheiros::haMarca(const QString& sql)
     sqlite3* bd = motorDe(m_p.db.handle());
     if (!bd)
         return DbSessao::haMarca(sql);
-    GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+    GuardadasFicheiros& guardadas = m_lig.guardadas();
     // The mark is a table of the main file: making it changes the file's
     // schema version, which the engine reads from the file's header. At the
     // version the mark was last found missing at, it is missing still, and

@@ -7,14 +7,15 @@
 #include "platform/db/DbSessao.h"
 
 #include <QString>
+
+class LigacaoFicheiros;
 #include <chrono>
 #include <optional>
 #include <utility>
 
 class SessaoFicheiros final : public DbSessao {
 public:
-    SessaoFicheiros(PartesDb& p, const QString& nome);
-    static SessaoFicheiros& de(const PartesDb& p);
+    SessaoFicheiros(PartesDb& p, LigacaoFicheiros& l, const QString& nome);
 
     // The files opened, their tables made sure of (VidaLoja::completa); the
     // error log's file made ready (preparaRegistoErros) once they are.
@@ -43,6 +44,7 @@ private:
     static int esperaMotor(void* db, int vezes);
     void instalaEspera();
 
+    LigacaoFicheiros& m_lig;
     std::chrono::steady_clock::time_point m_inicioEspera;
     bool m_ampulheta = false;
     // The main file's version at the last check of the mark of a move.

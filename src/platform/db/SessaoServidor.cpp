@@ -9,7 +9,7 @@
 #include "platform/Servidor.h"
 #include "platform/VigiaInstrucao.h"
 #include "platform/db/DbTransaccao.h"
-#include "platform/db/GuardadasServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/TextoInstrucao.h"
@@ -25,17 +25,15 @@
 
 using namespace TextoInstrucao;
 
-SessaoServidor::SessaoServidor(PartesDb& p, const QString& nome) : DbSessao(p, nome) {}
+SessaoServidor::SessaoServidor(PartesDb& p, LigacaoServidor& l, const QString& nome) : DbSessao(p, nome), m_lig(l) {}
 
 SessaoServidor::~SessaoServidor() = default;
-
-SessaoServidor& SessaoServidor::de(const PartesDb& p) { return static_cast<SessaoServidor&>(*p.sessao); }
 
 void SessaoServidor::abre(const Servidor& s, bool prepara)
 {
     // the hourglass only for the connection of the program's windows
     const QCoreApplication* app = QCoreApplication::instance();
-    m_vigia = std::make_unique<VigiaInstrucao>(app && QThread::currentThread() == app->thread());
+    m_lig.criaVigia(app && QThread::currentThread() == app->thread());
     bool conferida = false;
     m_nome = s.abreSessao(m_nome, &conferida).connectionName();
     const QScopedValueRollback preparaSessao(m_preparaSessao, true);
@@ -130,7 +128,7 @@ void SessaoServidor::preparaSessaoServidor()
     m_marcaPorConferir = m_vigiaLeituras;
 }
 
-void SessaoServidor::fecha(bool limpa) noexcept { Servidor::fechaSessao(m_nome, limpa && !m_semLigacao); }
+void SessaoServidor::fecha(bool limpa) noexcept { Servidor::fechaSessao(m_nome, limpa && !m_lig.perdida()); }
 
 bool SessaoServidor::corre(QSqlQuery& q, const QString& texto) { return execVigiado(q, texto); }
 
@@ -151,23 +149,7 @@ void SessaoServidor::aplicaLimite(int ms) noexcept
     execVigiado(q, QStringLiteral("set statement_timeout = %1").arg(ms));
 }
 
-void SessaoServidor::desarmaVigia() { notaVigia(int(m_vigia->desarma())); }
-
-void SessaoServidor::notaVigia(int fim)
-{
-    m_semResposta = VigiaInstrucao::Fim(fim) != VigiaInstrucao::Fim::Respondida;
-    if (VigiaInstrucao::Fim(fim) == VigiaInstrucao::Fim::Cortada)
-        m_semLigacao = true;
-}
-
-bool SessaoServidor::execVigiado(QSqlQuery& q, const QString& texto)
-{
-    pg_conn* conn = ligacaoPg(q.driver());
-    m_vigia->arma(conn, limitePosto());
-    const bool feita = q.exec(texto);
-    desarmaVigia();
-    return feita;
-}
+bool SessaoServidor::execVigiado(QSqlQuery& q, const QString& texto) { return m_lig.execVigiado(q, texto, limitePosto()); }
 
 namespace {
 QString segundos(int ms) { return QString::number(ms / 1000.0, 'g', 4); }
@@ -198,16 +180,16 @@ Erro SessaoServidor::semRespostaAoGuardar(int ms)
 
 Erro SessaoServidor::falhaServidor(const QSqlError& falha)
 {
-    const Erro e = Motor::actual().erroNaLigacao(falha, m_p.db.handle());
+    const Erro e = m_p.db.motor().erroNaLigacao(falha, m_p.db.handle());
     // Given up by the station: whether the server cancelled it or the
     // connection was cut, the statement did nothing, and a posting under
     // way is undone with it (the server undoes it when the session ends).
     // Either ends the action: its next statement would wait as long again,
     // or connect again in its middle.
-    if (m_semResposta)
+    if (m_lig.desistiu())
         return lembraFalha(semResposta(limitePosto(), m_p.transaccao->seguraVez()));
     if (e.numero() == ErrNo::ErroRedeDisco) {
-        m_semLigacao = true;
+        m_lig.perde();
         // The server undoes the open transaction when the session ends,
         // whatever ended it: the posting is not stored (its COMMIT, which
         // the server may have stored, is asked after in commitServidor). A
@@ -238,8 +220,7 @@ bool SessaoServidor::religaServidor()
     // way was undone there, the work tables and the exclusive hold are gone.
     QSqlDatabase c = m_p.db.handle();
     c.close();
-    m_vigia->esquece();
-    GuardadasServidor::de(m_p).esqueceLigacao();
+    m_lig.largaAntiga();
     // a server that does not answer keeps the station up to the connection's
     // own limit: the hourglass meanwhile
     FilaEscrita::avisa(true);
@@ -263,7 +244,7 @@ bool SessaoServidor::religaServidor()
         }
         throw ErroLigacao(*s, razao);
     }
-    m_semLigacao = false;
+    m_lig.refeita();
     {
         const QScopedValueRollback prepara(m_preparaSessao, true);
         preparaSessaoServidor();
@@ -407,7 +388,7 @@ void SessaoServidor::confereLeitura()
 
 bool SessaoServidor::avisoMudanca()
 {
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     if (!conn)
         return false;
     bool aviso = false;

@@ -14,14 +14,13 @@
 #include <utility>
 
 class Db;
-class VigiaInstrucao;
+class LigacaoServidor;
 struct Servidor;
 
 class SessaoServidor final : public DbSessao {
 public:
-    SessaoServidor(PartesDb& p, const QString& nome);
+    SessaoServidor(PartesDb& p, LigacaoServidor& l, const QString& nome);
     ~SessaoServidor() override;
-    static SessaoServidor& de(const PartesDb& p);
 
     // The server's side of the connection, with the session's settings:
     // `prepara`, the database made ready for the shop's tables and the
@@ -41,44 +40,28 @@ public:
     // A failure of the server's: the program's error, and the connection
     // marked lost when it is what failed.
     Erro falhaServidor(const QSqlError& e);
+    void notaObra(const QString& sql) override;
     // Connects again after the connection was lost (the server restarted,
     // the network back), with the session's settings as they were; throws
     // Erro 3043 naming the server while it does not answer. Returns whether
     // the old session held the shop alone (taken again when no other
     // station took it meanwhile).
     bool religaServidor();
-    // The server's connection broke (the server stopped, the network gone,
-    // the session ended on the server): the next statement outside a
-    // posting connects again.
-    bool semLigacao() const { return m_semLigacao; }
-    void perdeLigacao() { m_semLigacao = true; }
 
     // Before a statement on the server: throws Erro 3910 when it reads or
     // adds to a work table the session wrote before the connection was made
     // again (found empty now); and after it ran, notes the work tables it
     // wrote, emptied, made or dropped.
     void confereObra(const QString& sql) const override;
-    void notaObra(const QString& sql);
     // Whether notaObra() may note anything of `sql`: one that names none of
     // the work tables never will.
     static bool tocaObra(const QString& sql);
     // After a setting statement ran: kept to be made again on a new session.
     void notaAjuste(const QString& sql);
 
-    // The watch of the server's statements (VigiaInstrucao): armed before a
-    // statement, and desarmaVigia() right after it, which notes on the
-    // connection what it met: no answer came in time, or the connection was
-    // cut (even should the answer have come meanwhile: the next statement
-    // outside a posting connects again). notaVigia(): the same of a watch's
-    // end met on another thread (a listing's read).
-    VigiaInstrucao& vigia() { return *m_vigia; }
-    void desarmaVigia();
-    void notaVigia(int fim);
-    // Whether the watch gave up the last statement (the station's limit passed).
-    bool desistiu() const { return m_semResposta; }
     // One statement on the server through `q`, as QSqlQuery::exec runs it,
     // under the station's own limit and with the hourglass after a moment
-    // (VigiaInstrucao). Every statement to the server goes through it.
+    // (the connection's watch, LigacaoServidor).
     bool execVigiado(QSqlQuery& q, const QString& texto);
     // The statement the station gave up after `ms` (Erro 3903), said of
     // the posting under way when `lancamento`.
@@ -104,11 +87,7 @@ private:
     static bool preparada(Db& d);
     static bool temLoja(Db& d);
 
-    // The watch of its statements; and whether it gave up the last one
-    // (the station's limit passed).
-    std::unique_ptr<VigiaInstrucao> m_vigia;
-    bool m_semResposta = false;
-    bool m_semLigacao = false;
+    LigacaoServidor& m_lig;
     // What a session holds and a new one does not: the connection's
     // generation, one more each time it is made again; the work tables the
     // session wrote (lower-case names) with the generation they were written

@@ -1,9 +1,11 @@
 #include "platform/db/TransaccaoFicheiros.h"
 
 #include "platform/Db.h"
+#include "platform/Motor.h"
 #include "platform/db/ChamadasSqlite.h"
 #include "platform/db/DbSessao.h"
 #include "platform/db/GuardadasFicheiros.h"
+#include "platform/db/LigacaoFicheiros.h"
 #include "platform/db/Partes.h"
 
 #include <QSqlError>
@@ -11,11 +13,14 @@
 #include <optional>
 #include <sqlite3.h>
 
-TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p) : DbTransaccao(p) {}
+TransaccaoFicheiros::TransaccaoFicheiros(PartesDb& p, LigacaoFicheiros& l, EstadoTransaccao& estado)
+    : DbTransaccao(p, estado), m_lig(l)
+{
+}
 
 TransaccaoFicheiros::~TransaccaoFicheiros() = default;
 
-void TransaccaoFicheiros::comeca()
+void TransaccaoFicheiros::comeca(Inicio&)
 {
     m_vez = FilaEscrita::toma(m_p.db.dir());
     try {
@@ -34,7 +39,7 @@ void TransaccaoFicheiros::comeca()
     const QString tranca = QStringLiteral("PRAGMA main.incremental_vacuum(1)");
     std::optional<Erro> erro;
     if (sqlite3* bd = ChamadasSqlite::motorDe(m_p.db.handle())) {
-        GuardadasFicheiros& guardadas = GuardadasFicheiros::de(m_p);
+        GuardadasFicheiros& guardadas = m_lig.guardadas();
         try {
             sqlite3_stmt* st = guardadas.compila(bd, tranca);
             int rc;
@@ -50,7 +55,7 @@ void TransaccaoFicheiros::comeca()
             erro = e;
         }
     } else if (!q.exec(tranca)) {
-        erro = erroFromSql(q.lastError());
+        erro = m_p.db.motor().erro(q.lastError());
     }
     q.finish();
     if (erro) {
@@ -72,7 +77,7 @@ void TransaccaoFicheiros::confirma()
 {
     m_p.db.exec(QStringLiteral("COMMIT"));
     m_vez.reset();
-    --m_depth;
+    m_estado.terminada();
 }
 
 void TransaccaoFicheiros::desfaz(QSqlQuery& q)
@@ -83,7 +88,7 @@ void TransaccaoFicheiros::desfaz(QSqlQuery& q)
 
 void TransaccaoFicheiros::verifica(const Erro& falha)
 {
-    if (m_depth == 0)
+    if (profundidade() == 0)
         return;
     // Some failures make the engine roll the whole transaction back. The
     // statements that followed would then each be stored on their own, and
@@ -92,7 +97,6 @@ void TransaccaoFicheiros::verifica(const Erro& falha)
     QSqlQuery q(m_p.db.handle());
     if (q.exec(QStringLiteral("BEGIN"))) {
         q.exec(QStringLiteral("ROLLBACK"));
-        m_perdida = falha;
-        m_nivelPerdida = 1;
+        m_estado.desfeitaPeloMotor(falha);
     }
 }

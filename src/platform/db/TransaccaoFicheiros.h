@@ -9,17 +9,20 @@
 
 #include <memory>
 
+class LigacaoFicheiros;
+
 class TransaccaoFicheiros final : public DbTransaccao {
 public:
-    explicit TransaccaoFicheiros(PartesDb& p);
+    TransaccaoFicheiros(PartesDb& p, LigacaoFicheiros& l, EstadoTransaccao& estado);
     ~TransaccaoFicheiros() override;
     void verifica(const Erro& falha) override;
 
 private:
-    void comeca() override;
+    void comeca(Inicio& inicio) override;
     void confirma() override;
     void desfaz(QSqlQuery& q) override;
 
+    LigacaoFicheiros& m_lig;
     // The station's turn in the folder's queue, held by the outermost transaction.
     std::unique_ptr<FilaEscrita::Vez> m_vez;
 };

@@ -5,9 +5,11 @@
 #include "platform/LibPq.h"
 #include "platform/Motor.h"
 #include "platform/VidaLoja.h"
+#include "platform/db/DbEnvio.h"
 #include "platform/db/EnvioServidor.h"
 #include "platform/db/GuardadasServidor.h"
 #include "platform/db/LeitorServidor.h"
+#include "platform/db/LigacaoServidor.h"
 #include "platform/db/Partes.h"
 #include "platform/db/PostoServidor.h"
 #include "platform/db/SessaoServidor.h"
@@ -97,42 +99,36 @@ QByteArray textoInicio()
 }
 }
 
-TransaccaoServidor::TransaccaoServidor(PartesDb& p) : DbTransaccao(p), m_canal(p) {}
+TransaccaoServidor::TransaccaoServidor(PartesDb& p, LigacaoServidor& l)
+    : DbTransaccao(p, l.estado()), m_lig(l), m_canal(p, l)
+{
+}
 
 TransaccaoServidor::~TransaccaoServidor() = default;
 
-TransaccaoServidor& TransaccaoServidor::de(const PartesDb& p)
+void TransaccaoServidor::comeca(Inicio& inicio)
 {
-    return static_cast<TransaccaoServidor&>(*p.transaccao);
-}
-
-SessaoServidor& TransaccaoServidor::sessao() const { return SessaoServidor::de(m_p); }
-
-void TransaccaoServidor::comeca() { comecaServidor(false); }
-
-void TransaccaoServidor::comecaServidor(bool soTemporarias)
-{
-    if (!soTemporarias && (retemInicio() || comecaNumaIda()))
+    if (retemInicio(inicio) || comecaNumaIda(inicio.leituras, &inicio.lidas))
         return;
-    if (soTemporarias) {
-        try {
-            m_p.db.exec(QStringLiteral("BEGIN"));
-        } catch (const Erro& e) {
-            throw naoGuardado(e);
-        }
-        return;
-    }
     comecaPassoAPasso();
 }
 
-void TransaccaoServidor::comecaPassoAPasso()
+void TransaccaoServidor::comecaPassoAPasso(std::optional<bool> beginRecusado)
 {
     // BEGIN finds a connection lost since the last statement and connects
     // again (execServidor); the turn, taken after it, is asked once more when
     // the connection breaks then.
     for (int vez = 0;; ++vez) {
         try {
-            m_p.db.exec(QStringLiteral("BEGIN"));
+            if (vez == 0 && beginRecusado) {
+                // the test hook asked already, as the BEGIN was held back
+                if (*beginRecusado)
+                    throw Erro(ErrNo::RegistoBloqueado, QStringLiteral("falha provocada: BEGIN"));
+                const DbEnvio::SemGancho sem(*m_p.envio);
+                m_p.db.exec(QStringLiteral("BEGIN"));
+            } else {
+                m_p.db.exec(QStringLiteral("BEGIN"));
+            }
         } catch (const Erro& e) {
             throw naoGuardado(e);
         }
@@ -141,7 +137,7 @@ void TransaccaoServidor::comecaPassoAPasso()
             return;
         } catch (const Erro& e) {
             // a server the station gave up on is not asked again at once
-            if (vez > 0 || !sessao().semLigacao() || e.numero() == ErrNo::SemResposta)
+            if (vez > 0 || !m_lig.perdida() || e.numero() == ErrNo::SemResposta)
                 throw naoGuardado(e);
             // asked again on a new connection: no failure of the action yet
             m_p.sessao->esqueceFalhaAccao();
@@ -151,11 +147,12 @@ void TransaccaoServidor::comecaPassoAPasso()
 
 pg_conn* TransaccaoServidor::ligacaoParaUmaIda() const
 {
-    // A test's failing step, a connection found gone or lost: the steps one
-    // at a time, which tell each case apart.
-    if (m_perdida || sessao().semLigacao() || m_p.envio->temGancho() || m_p.sessao->falhaAccao())
+    // A connection found gone or lost: the steps one at a time, which tell
+    // each case apart. (A test's failing step goes the way a shop's does:
+    // the test hook makes the server refuse it in its message.)
+    if (perdida() || m_lig.perdida() || m_p.sessao->falhaAccao())
         return nullptr;
-    pg_conn* conn = ligacaoPg(m_p.db.handle().driver());
+    pg_conn* conn = m_lig.pg();
     if (!conn || libpq().PQstatus(conn) != CONNECTION_OK || libpq().PQtransactionStatus(conn) != PQTRANS_IDLE)
         return nullptr;
     return conn;
@@ -165,7 +162,7 @@ void TransaccaoServidor::desfazAberta(pg_conn* conn)
 {
     if (conn && libpq().PQtransactionStatus(conn) != PQTRANS_IDLE) {
         QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+        m_lig.sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -178,13 +175,21 @@ qint64 TransaccaoServidor::idDoInicio(const pg_result* r)
     return QByteArray(libpq().PQgetvalue(r, 0, n - 1)).toLongLong();
 }
 
-bool TransaccaoServidor::comecaNumaIda()
+bool TransaccaoServidor::comecaNumaIda(const QList<Leitura>& leituras, QList<QList<QVariantList>>* lidasInicio,
+                                       std::optional<bool> beginRecusado)
 {
     pg_conn* conn = ligacaoParaUmaIda();
     if (!conn)
         return false;
-    if (!m_leiturasInicio.isEmpty() && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
-        if (const std::optional<bool> comecou = comecaEmFila(conn))
+    // The test hook asked of each statement as it goes into the message, in
+    // the order a start a step at a time asks it: one it refuses is refused
+    // by the server there.
+    const bool recusado = beginRecusado ? *beginRecusado : m_p.envio->recusa(QStringLiteral("BEGIN"));
+    QList<bool> recusadas;
+    for (const Leitura& l : leituras)
+        recusadas << m_p.envio->recusa(l.first);
+    if (!leituras.isEmpty() && libpq().PQpipelineStatus(conn) == PQ_PIPELINE_OFF)
+        if (const std::optional<bool> comecou = comecaEmFila(conn, leituras, lidasInicio, recusado, recusadas))
             return *comecou;
     // BEGIN, the turn asked for without waiting and the mark of a shop moved
     // away, as tomaVez() and tomaVezServidor() ask them, and the
@@ -192,19 +197,30 @@ bool TransaccaoServidor::comecaNumaIda()
     // then goes with the posting's last statements), in one message: the
     // transaction the BEGIN opens goes on after it. The posting's first
     // reads (beginComLeituras) follow, their values written in.
-    QString texto = QStringLiteral("BEGIN; set local lock_timeout = %1; select %2; %3; select txid_current()")
-                        .arg(FilaEscrita::espera())
-                        .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true));
+    QString texto = (recusado ? QString::fromUtf8(CanalPg::recusadaPeloGancho(QStringLiteral("BEGIN")))
+                              : QStringLiteral("BEGIN"))
+                    + QStringLiteral("; set local lock_timeout = %1; select %2; %3; select txid_current()")
+                          .arg(FilaEscrita::espera())
+                          .arg(vezSemEsperar(), vidaLoja().existeMarcaSql(true));
     constexpr int Proprias = 5;
-    for (const Leitura& l : std::as_const(m_leiturasInicio))
-        texto += QStringLiteral("; ") + ValoresPg::comValores(l.first, l.second);
-    const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
+    for (qsizetype i = 0; i < leituras.size(); ++i) {
+        const Leitura& l = leituras.at(i);
+        texto += QStringLiteral("; ")
+                 + (recusadas.at(i) ? QString::fromUtf8(CanalPg::recusadaPeloGancho(l.first))
+                                    : ValoresPg::comValores(l.first, l.second));
+    }
+    const int politica = int(m_lig.driver().driver()->numericalPrecisionPolicy());
     QList<QList<QVariantList>> lidas;
     int respostas = 0;
     bool falhou = false, vez = false, marcada = true;
     qint64 id = 0;
+    // the first refusal of a statement of the posting's own (its BEGIN, a read)
+    std::optional<QSqlError> falha;
     const bool enviada = m_canal.enviaPg(conn, texto, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);
+        const bool propria = respostas > 0 && respostas < Proprias;
+        if (estado == PGRES_FATAL_ERROR && !propria && !falha)
+            falha = CanalPg::erroInstrucaoPg(r, conn);
         if (respostas >= Proprias) {
             if (estado == PGRES_TUPLES_OK)
                 lidas << LeitorServidor::linhasPg(r, politica);
@@ -224,45 +240,62 @@ bool TransaccaoServidor::comecaNumaIda()
         ++respostas;
         return false;
     });
-    return inicioLido(conn, enviada && !falhou && respostas == Proprias + m_leiturasInicio.size() && vez && !marcada, id,
-                      std::move(lidas));
+    return inicioLido(conn, enviada && !falhou && respostas == Proprias + leituras.size() && vez && !marcada, id,
+                      std::move(lidas), falha, lidasInicio);
 }
 
-bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas)
+bool TransaccaoServidor::inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas,
+                                    const std::optional<QSqlError>& falha, QList<QList<QVariantList>>* lidasInicio)
 {
     // cut by the watch (enviaPg said so) or found broken
-    if (sessao().semLigacao() || libpq().PQstatus(conn) == CONNECTION_BAD) {
-        sessao().perdeLigacao();
+    if (m_lig.perdida() || libpq().PQstatus(conn) == CONNECTION_BAD) {
+        m_lig.perde();
         return false;
     }
     if (certo && id != 0) {
-        m_idTransacao = id;
-        m_lidasInicio = std::move(lidas);
+        m_lig.defineIdTransacao(id);
+        if (lidasInicio)
+            *lidasInicio = std::move(lidas);
         return true;
     }
-    // the turn taken by another station, the shop moved away or a refusal:
-    // undone, and asked again a step at a time
+    // what it began undone
     desfazAberta(conn);
+    // The BEGIN or a read refused by the server: the posting's failure, told
+    // in the server's words as that statement's alone would be (a read kept
+    // over a table made again with other fields is prepared again instead).
+    if (falha && falha->nativeErrorCode() != QLatin1String("0A000"))
+        throw naoGuardado(m_lig.sessao().falhaServidor(*falha));
+    if (falha)
+        m_lig.guardadas().esqueceTodasNoServidor();
+    // the turn taken by another station or the shop moved away: asked again
+    // a step at a time
     return false;
 }
 
-std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
+std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<Leitura>& leituras,
+                                                     QList<QList<QVariantList>>* lidasInicio, bool beginRecusado,
+                                                     const QList<bool>& recusadas)
 {
     // The start's statement and the reads' kept prepared (prepared now,
     // outside the transaction, the first time): a read the server would
     // rather plan for its values goes with its text, one it could not
     // prepare with its values written in.
-    GuardadasServidor& guardadas = GuardadasServidor::de(m_p);
+    GuardadasServidor& guardadas = m_lig.guardadas();
     if (!guardadas.propria(conn, NomeInicio, textoInicio, 1))
         return std::nullopt;
     std::vector<CorridaPg> corridas;
     std::vector<std::vector<const char*>> valores;
     // each read's values' texts its own (parametros() fills the list it is
     // given anew), held until the message is sent
-    std::vector<std::vector<QByteArray>> textos(size_t(m_leiturasInicio.size()));
-    for (const Leitura& l : std::as_const(m_leiturasInicio)) {
+    std::vector<std::vector<QByteArray>> textos(static_cast<size_t>(leituras.size()));
+    for (qsizetype i = 0; i < leituras.size(); ++i) {
+        const Leitura& l = leituras.at(i);
         CorridaPg c = guardadas.preparada(conn, l.first, l.second.size());
-        if (c.nome.isEmpty() && c.texto.isEmpty()) {
+        if (recusadas.at(i)) {
+            // refused by the server in its place (the test hook)
+            c = {{}, CanalPg::recusadaPeloGancho(l.first)};
+            valores.emplace_back();
+        } else if (c.nome.isEmpty() && c.texto.isEmpty()) {
             c.texto = ValoresPg::comValores(l.first, l.second).toUtf8();
             valores.emplace_back();
         } else {
@@ -270,8 +303,8 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         }
         corridas.push_back(std::move(c));
     }
-    if (sessao().semLigacao() || libpq().PQstatus(conn) != CONNECTION_OK) {
-        sessao().perdeLigacao();
+    if (m_lig.perdida() || libpq().PQstatus(conn) != CONNECTION_OK) {
+        m_lig.perde();
         return false;
     }
     if (libpq().PQtransactionStatus(conn) != PQTRANS_IDLE || !libpq().PQenterPipelineMode(conn))
@@ -279,13 +312,15 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
     // BEGIN, the start, the reads, in libpq's pipeline: one message, one
     // answer. The start refused (the turn taken, the shop moved away) makes
     // the server skip the reads.
-    const int politica = int(m_p.db.handle().driver()->numericalPrecisionPolicy());
+    const int politica = int(m_lig.driver().driver()->numericalPrecisionPolicy());
     QList<QList<QVariantList>> lidas;
     qsizetype respostas = 0;
     bool falhou = false;
     qint64 id = 0;
+    // the first refusal of a statement of the posting's own (its BEGIN, a read)
+    std::optional<QSqlError> falha;
     const bool enviada = m_canal.enviaPg(conn, [&] {
-        bool enviadas = mandaInicio(conn) > 0;
+        bool enviadas = mandaInicio(conn, beginRecusado) > 0;
         for (size_t i = 0; enviadas && i < corridas.size(); ++i)
             enviadas = corridas[i].envia(conn, valores[i]);
         return int(enviadas && libpq().PQpipelineSync(conn));
@@ -293,6 +328,8 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         const ExecStatusType estado = libpq().PQresultStatus(r);
         if (estado == PGRES_PIPELINE_SYNC)
             return false;
+        if (estado == PGRES_FATAL_ERROR && respostas != 1 && !falha)
+            falha = CanalPg::erroInstrucaoPg(r, conn);
         if (respostas == 0) {
             falhou = falhou || estado != PGRES_COMMAND_OK;
         } else if (estado != PGRES_TUPLES_OK) {
@@ -305,13 +342,14 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn)
         ++respostas;
         return false;
     });
-    libpq().PQexitPipelineMode(conn);
-    return inicioLido(conn, enviada && !falhou && respostas == 2 + m_leiturasInicio.size(), id, std::move(lidas));
+    const bool saiu = !m_canal.saiDaFila(conn);
+    return inicioLido(conn, saiu && enviada && !falhou && respostas == 2 + leituras.size(), id, std::move(lidas), falha,
+                      lidasInicio);
 }
 
-bool TransaccaoServidor::retemInicio()
+bool TransaccaoServidor::retemInicio(const Inicio& inicio)
 {
-    if (!m_retivel || !m_leiturasInicio.isEmpty())
+    if (!inicio.retivel || !inicio.leituras.isEmpty())
         return false;
     pg_conn* conn = ligacaoParaUmaIda();
     if (!conn)
@@ -323,57 +361,67 @@ bool TransaccaoServidor::retemInicio()
     pollfd f{libpq().PQsocket(conn), POLLIN, 0};
     if (::poll(&f, 1, 0) != 0)
         return false;
-    if (!GuardadasServidor::de(m_p).propria(conn, NomeInicio, textoInicio, 1))
+    if (!m_lig.guardadas().propria(conn, NomeInicio, textoInicio, 1))
         return false;
-    m_inicioRetido = true;
+    // the test hook asked of it now, as of a BEGIN sent at once; refused,
+    // the server refuses it where it goes
+    m_lig.retemInicio(m_p.envio->recusa(QStringLiteral("BEGIN")));
     return true;
 }
 
-qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn)
+qsizetype TransaccaoServidor::mandaInicio(pg_conn* conn, bool beginRecusado)
 {
-    m_inicioRetido = false;
     const QByteArray espera = QByteArray::number(FilaEscrita::espera());
     const char* valores[] = {espera.constData()};
+    const QByteArray begin = beginRecusado ? CanalPg::recusadaPeloGancho(QStringLiteral("BEGIN")) : QByteArray("BEGIN");
     const bool enviados =
-        libpq().PQsendQueryParams(conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        libpq().PQsendQueryParams(conn, begin.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
         && libpq().PQsendQueryPrepared(conn, NomeInicio, 1, valores, nullptr, nullptr, 0);
     return enviados ? 2 : 0;
 }
 
 void TransaccaoServidor::desimpede()
 {
-    if (m_inicioRetido) {
+    if (m_lig.inicio() == LigacaoServidor::Inicio::Retido) {
         comecaAgora();
         return;
     }
-    if (!EnvioServidor::de(m_p).adiadas().comInicio() || m_p.envio->adiando())
+    if (m_lig.inicio() != LigacaoServidor::Inicio::NaFila || m_p.envio->adiando())
         return;
-    AdiadasServidor::Inicio inicio = EnvioServidor::de(m_p).adiadas().tomaInicio();
-    if (inicio.recusado)
-        comecaDeNovo(inicio.depois);
+    const std::optional<LigacaoServidor::InicioNaFila> inicio = m_lig.tomaNaFila();
+    if (inicio->recusado)
+        comecaDeNovo(inicio->depois);
     else
-        m_idTransacao = inicio.id;
+        m_lig.defineIdTransacao(inicio->id);
 }
 
 void TransaccaoServidor::comecaAgora()
 {
-    m_inicioRetido = false;
+    const bool recusado = m_lig.tomaRetido();
     const FimEspera fim{*m_p.sessao};
-    // begun as outside the transaction (a connection found gone is made again)
-    m_depth = 0;
-    if (!comecaNumaIda())
-        comecaPassoAPasso();
-    m_depth = 1;
+    try {
+        // begun as outside the transaction (a connection found gone is made again)
+        const EstadoTransaccao::AComecar comecando(m_estado);
+        if (!comecaNumaIda({}, nullptr, recusado))
+            comecaPassoAPasso(recusado);
+    } catch (const Erro& e) {
+        // nothing of it begun: the posting refuses its later statements
+        // up to its rollback
+        perde(e);
+        throw;
+    }
 }
 
 void TransaccaoServidor::comecaDeNovo(const QList<Db::Comando>& depois)
 {
-    desfazAberta(ligacaoPg(m_p.db.handle().driver()));
-    {
+    desfazAberta(m_lig.pg());
+    try {
         const FimEspera fim{*m_p.sessao};
-        m_depth = 0;
+        const EstadoTransaccao::AComecar comecando(m_estado);
         comecaPassoAPasso();
-        m_depth = 1;
+    } catch (const Erro& e) {
+        perde(e);
+        throw;
     }
     // answered before whatever comes next (a read, the COMMIT) goes
     if (!depois.isEmpty())
@@ -384,11 +432,11 @@ void TransaccaoServidor::tomaVezServidor()
 {
     try {
         tomaVez(
-            m_p.db.handle(), [this](QSqlQuery& q, const QString& texto) { return sessao().execVigiado(q, texto); },
-            [this](const QSqlError& f) { return sessao().falhaServidor(f); });
+            m_lig.driver(), [this](QSqlQuery& q, const QString& texto) { return m_lig.sessao().execVigiado(q, texto); },
+            [this](const QSqlError& f) { return m_lig.sessao().falhaServidor(f); });
     } catch (const Erro& e) {
         if (e.numero() == ErrNo::ErroRedeDisco)
-            sessao().perdeLigacao();
+            m_lig.perde();
         throw;
     }
     // the turn taken on a copy the shop has left: refused before anything is stored
@@ -396,7 +444,7 @@ void TransaccaoServidor::tomaVezServidor()
         m_p.sessao->confereMudanca();
     } catch (...) {
         QSqlQuery q(m_p.db.handle());
-        sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
+        m_lig.sessao().execVigiado(q, QStringLiteral("ROLLBACK"));
         throw;
     }
 }
@@ -408,19 +456,20 @@ void TransaccaoServidor::commitServidor()
     // writes kept back go with the rest of the posting
     m_p.envio->enviaRetidas();
     // a BEGIN still held back: nothing was written, nothing to commit
-    if (m_inicioRetido && !m_perdida) {
-        m_inicioRetido = false;
-        m_depth = 0;
+    if (m_lig.inicio() == LigacaoServidor::Inicio::Retido && !perdida()) {
+        m_lig.transaccaoAcabada();
+        m_estado.terminada();
         return;
     }
     // The statements sent ahead, whose answers are still to come, end with
     // the COMMIT in the same message when the transaction's id is known
     // already (given with its BEGIN, or asked at their head with the BEGIN
     // itself) and nothing failed: one round trip.
-    if (m_p.envio->adiando() && !m_leitura && !m_perdida
-        && (m_idTransacao != 0 || EnvioServidor::de(m_p).adiadas().comInicio()) && m_inicioPorEnviar.isEmpty()) {
-        m_p.envio->gancho(QStringLiteral("COMMIT"));
-        commitComAdiadas();
+    if (m_p.envio->adiando() && !m_lig.deLeitura() && !perdida()
+        && (m_lig.idTransacao() != 0 || m_lig.inicio() == LigacaoServidor::Inicio::NaFila)
+        && m_lig.inicio() != LigacaoServidor::Inicio::PorEnviar) {
+        // the test hook asked of the COMMIT as it goes: refused by the server there
+        commitComAdiadas(m_p.envio->recusa(QStringLiteral("COMMIT")));
         return;
     }
     // the answers of statements sent ahead first: a failure among them is
@@ -428,8 +477,8 @@ void TransaccaoServidor::commitServidor()
     m_p.envio->recolheAdiadas();
     // A posting one of whose steps failed is not committed, as its later
     // statements are not run.
-    if (m_perdida && !m_leitura)
-        throw *m_perdida;
+    if (!m_lig.deLeitura())
+        confere();
     // a BEGIN sent ahead: its id, or begun again when refused
     desimpede();
     // The transaction's id, taken before the COMMIT: should its answer be
@@ -439,36 +488,37 @@ void TransaccaoServidor::commitServidor()
     // A read's wrote nothing: none to ask for. Given with the posting's
     // first write when that went through a kept statement; otherwise asked
     // now.
-    qint64 id = std::exchange(m_idTransacao, 0);
-    if (m_leitura)
+    qint64 id = m_lig.idTransacao();
+    if (m_lig.deLeitura())
         id = 0;
     else if (id == 0)
         id = m_p.db.scalar(QStringLiteral("select txid_current_if_assigned()")).toLongLong();
     m_p.envio->gancho(QStringLiteral("COMMIT"));
     // whatever comes back, the transaction is over on the server
-    m_depth = 0;
-    m_leitura = false;
+    const bool porEnviar = m_lig.inicio() == LigacaoServidor::Inicio::PorEnviar;
+    m_lig.transaccaoAcabada();
+    m_estado.terminada();
     // a read's BEGIN never sent: nothing to end
-    if (!std::exchange(m_inicioPorEnviar, {}).isEmpty())
+    if (porEnviar)
         return;
     confirmaServidor(id);
 }
 
-void TransaccaoServidor::commitComAdiadas()
+void TransaccaoServidor::commitComAdiadas(bool commitRecusado)
 {
     // (the connection as the statements sent ahead have it: asked of the
     // driver, it would read their answers first)
-    pg_conn* conn = GuardadasServidor::de(m_p).ligacao();
-    qint64 id = std::exchange(m_idTransacao, 0);
-    const std::optional<QSqlError> falha = EnvioServidor::de(m_p).recolheComCommit();
+    pg_conn* conn = m_lig.guardadas().ligacao();
+    qint64 id = m_lig.idTransacao();
+    const std::optional<QSqlError> falha = m_lig.envio().recolheComCommit(commitRecusado);
     // The BEGIN at their head: the id it gave (none when its answer never
     // came); refused, nothing ran, and the posting is begun again a step
     // at a time and its statements sent again.
-    const AdiadasServidor::Inicio inicio = EnvioServidor::de(m_p).adiadas().tomaInicio();
-    if (inicio.enviado)
-        id = inicio.recusado ? Recusada : inicio.id != 0 ? inicio.id : SemId;
-    if (inicio.recusado && !falha) {
-        comecaDeNovo(inicio.depois);
+    const std::optional<LigacaoServidor::InicioNaFila> inicio = m_lig.tomaNaFila();
+    if (inicio)
+        id = inicio->recusado ? Recusada : inicio->id != 0 ? inicio->id : SemId;
+    if (inicio && inicio->recusado && !falha) {
+        comecaDeNovo(inicio->depois);
         commitServidor();
         return;
     }
@@ -477,23 +527,23 @@ void TransaccaoServidor::commitComAdiadas()
     // after any failed step.
     if (falha && libpq().PQstatus(conn) == CONNECTION_OK && libpq().PQtransactionStatus(conn) == PQTRANS_INERROR) {
         if (falha->nativeErrorCode() == QLatin1String("0A000"))
-            GuardadasServidor::de(m_p).esqueceTodasNoServidor();
-        const Erro e = sessao().falhaServidor(*falha);
+            m_lig.guardadas().esqueceTodasNoServidor();
+        const Erro e = m_lig.sessao().falhaServidor(*falha);
         verifica(e);
         throw e;
     }
     // whatever came back, the transaction is over on the server
-    m_depth = 0;
-    m_leitura = false;
-    respostaDoCommit(id, !falha, falha.value_or(QSqlError()), sessao().desistiu());
+    m_lig.transaccaoAcabada();
+    m_estado.terminada();
+    respostaDoCommit(id, !falha, falha.value_or(QSqlError()), m_lig.desistiu());
 }
 
 void TransaccaoServidor::confirmaServidor(qint64 id)
 {
     QSqlQuery q(m_p.db.handle());
-    const bool guardado = sessao().execVigiado(q, QStringLiteral("COMMIT"));
+    const bool guardado = m_lig.sessao().execVigiado(q, QStringLiteral("COMMIT"));
     // the station gave it up past its limit (the server may still store it)
-    const bool desistiu = sessao().desistiu();
+    const bool desistiu = m_lig.desistiu();
     const QSqlError falha = guardado ? QSqlError() : q.lastError();
     q.finish();
     respostaDoCommit(id, guardado, falha, desistiu);
@@ -511,12 +561,12 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
                           QStringLiteral("server closed the connection unexpectedly"), QSqlError::ConnectionError,
                           QStringLiteral("08006"));
     }
-    const Erro e = Motor::actual().erroNaLigacao(falha, m_p.db.handle());
+    const Erro e = m_p.db.motor().erroNaLigacao(falha, m_p.db.handle());
     // The server answered: it refused the commit (or cancelled it, the
     // station asking) and undid the transaction.
     if (e.numero() != ErrNo::ErroRedeDisco)
         throw desistiu ? m_p.sessao->lembraFalha(SessaoServidor::semResposta(m_p.sessao->limitePosto(), true)) : e;
-    sessao().perdeLigacao();
+    m_lig.perde();
     // A transaction that wrote nothing has nothing to lose: whatever became
     // of its COMMIT, the shop's data are as they were.
     if (id == 0)
@@ -537,7 +587,7 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
     if (id > 0) {
         FilaEscrita::avisa(true);
         try {
-            sessao().religaServidor();
+            m_lig.sessao().religaServidor();
             const auto limite =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(Db::limiteParado() + 5000);
             for (;;) {
@@ -565,81 +615,76 @@ void TransaccaoServidor::respostaDoCommit(qint64 id, bool guardado, QSqlError fa
 
 void TransaccaoServidor::desfaz(QSqlQuery& q)
 {
-    m_leitura = false;
-    m_idTransacao = 0;
-    EnvioServidor::de(m_p).adiadas().tomaInicio();
-    // a BEGIN held back: nothing was begun
-    if (std::exchange(m_inicioRetido, false))
-        return;
-    // a read's BEGIN not sent yet: nothing to undo
-    if (std::exchange(m_inicioPorEnviar, {}).isEmpty())
+    // a BEGIN held back, or a read's not sent yet: nothing was begun
+    const LigacaoServidor::Inicio inicio = m_lig.inicio();
+    m_lig.transaccaoAcabada();
+    if (inicio != LigacaoServidor::Inicio::Retido && inicio != LigacaoServidor::Inicio::PorEnviar)
         m_p.sessao->corre(q, QStringLiteral("ROLLBACK"));
 }
 
 void TransaccaoServidor::verifica(const Erro& falha)
 {
-    if (m_depth == 0)
+    if (profundidade() == 0)
         return;
     // The server refuses every further statement of a transaction that
     // met a failure, up to the rollback of the savepoint around it.
     // A lost connection took the whole transaction with it.
-    if (!m_perdida) {
-        m_perdida = falha;
-        m_nivelPerdida = sessao().semLigacao() ? 1 : m_depth;
-    } else if (sessao().semLigacao()) {
-        m_nivelPerdida = 1;
-    }
+    if (!perdida())
+        m_estado.recusadaDesde(falha, m_lig.perdida() ? 1 : profundidade());
+    else if (m_lig.perdida())
+        m_estado.recusadaDesde(falha, 1);
 }
+
+bool TransaccaoServidor::leitura() const { return m_lig.deLeitura(); }
 
 bool TransaccaoServidor::comecaLeitura()
 {
     // asked of the test hook as the BEGIN sent at once would be
     m_p.envio->gancho(QStringLiteral("BEGIN"));
-    m_inicioPorEnviar = {QStringLiteral("BEGIN")};
-    m_depth = 1;
-    m_soTemporarias = true;
-    m_leitura = true;
+    m_lig.inicioPorEnviar({QStringLiteral("BEGIN")});
+    m_estado.abertaParaLeitura();
+    m_lig.defineDeLeitura(true);
     return true;
 }
 
 void TransaccaoServidor::comOInicio(const QString& sql)
 {
-    if (m_inicioPorEnviar.isEmpty()) {
+    if (m_lig.inicio() != LigacaoServidor::Inicio::PorEnviar) {
         m_p.db.exec(sql);
         return;
     }
     // the test hook asked now, as when it is sent alone
     m_p.envio->gancho(sql);
-    m_inicioPorEnviar << sql;
+    m_lig.juntaAoInicio(sql);
 }
 
 void TransaccaoServidor::enviaInicio()
 {
-    const QStringList textos = std::exchange(m_inicioPorEnviar, {});
+    const QStringList textos = m_lig.tomaPorEnviar();
     if (textos.isEmpty())
         return;
     // The BEGIN as outside any transaction: a connection found gone is made
     // again first. Refused, no transaction is left to end.
-    m_depth = 0;
     try {
-        EnvioServidor::de(m_p).execServidor(textos.first(), {}, false);
+        const EstadoTransaccao::AComecar comecando(m_estado);
+        m_lig.envio().execServidor(textos.first(), {}, false);
     } catch (...) {
-        m_leitura = false;
+        m_lig.transaccaoAcabada();
+        m_estado.terminada();
         throw;
     }
-    m_depth = 1;
     for (qsizetype i = 1; i < textos.size(); ++i)
-        EnvioServidor::de(m_p).execServidor(textos.at(i), {}, false);
+        m_lig.envio().execServidor(textos.at(i), {}, false);
 }
 
 void TransaccaoServidor::reenviaInicio(const QStringList& textos)
 {
-    m_inicioPorEnviar = textos;
+    m_lig.inicioPorEnviar(textos);
     enviaInicio();
 }
 
 void TransaccaoServidor::leituraAcabada()
 {
-    m_depth = 0;
-    m_leitura = false;
+    m_lig.transaccaoAcabada();
+    m_estado.terminada();
 }

@@ -17,37 +17,30 @@
 #include <QStringList>
 #include <optional>
 
-class SessaoServidor;
+class LigacaoServidor;
 
 class TransaccaoServidor final : public DbTransaccao {
 public:
-    explicit TransaccaoServidor(PartesDb& p);
+    TransaccaoServidor(PartesDb& p, LigacaoServidor& l);
     ~TransaccaoServidor() override;
-    static TransaccaoServidor& de(const PartesDb& p);
 
     void verifica(const Erro& falha) override;
     bool comecaLeitura() override;
-    bool leitura() const override { return m_leitura; }
+    bool leitura() const override;
     void comOInicio(const QString& sql) override;
     void defineRespostaPerdida(std::function<bool()> f) override { m_perdeResposta = std::move(f); }
 
-    // The read's statements still to be sent ahead of its first (its BEGIN
-    // first): whether there are any; sent now, one at a time, as a
-    // transaction begins otherwise (a statement that is not a cursor's
-    // start comes first); taken to go in one message with that statement;
-    // and given back, to go one at a time after all (the connection found
-    // gone before they were answered).
-    bool inicioPorEnviar() const { return !m_inicioPorEnviar.isEmpty(); }
+    // A read's BEGIN and first settings still to be sent (the connection's
+    // Inicio::PorEnviar): sent now, one at a time, as a transaction begins
+    // otherwise (a statement that is not a cursor's start comes first); or
+    // given back, taken to go in one message with that statement, to go one
+    // at a time after all (the connection found gone before they were
+    // answered).
     void enviaInicio();
-    QStringList tomaInicio() { return std::exchange(m_inicioPorEnviar, {}); }
     void reenviaInicio(const QStringList& textos);
     // The read's own transaction ended on the server (its COMMIT answered
     // with its last row).
     void leituraAcabada();
-    // The open posting's transaction id once the server gave it with a
-    // write (0 until then): its COMMIT then goes without asking.
-    qint64 idTransacao() const { return m_idTransacao; }
-    void defineIdTransacao(qint64 id) { m_idTransacao = id; }
     // The writers' turn inside the transaction just begun (see tomaVez).
     void tomaVezServidor();
     // The COMMIT of the transaction `id` (txid_current_if_assigned; 0 for
@@ -55,23 +48,25 @@ public:
     // when the server stored it, throws when it refused it or the answer was
     // lost and it did not store it (or could not be asked).
     void confirmaServidor(qint64 id);
-    // A posting's BEGIN held back to go at the head of its first statements
-    // sent ahead (AdiadasServidor::adia): whether there is one; and sent
-    // there, in libpq's pipeline: BEGIN, then one statement kept prepared
-    // that sets the lock's wait, takes the turn, looks for the mark of a
-    // shop moved away and gives the transaction's id (its last field),
-    // refused when the turn is not free or the mark is there. How many
-    // statements went (0: the connection refused them).
-    bool inicioRetido() const { return m_inicioRetido; }
-    qsizetype mandaInicio(pg_conn* conn);
+    // A posting's BEGIN sent in libpq's pipeline (a BEGIN held back, at the
+    // head of its first statements sent ahead, AdiadasServidor::adia): BEGIN,
+    // then one statement kept prepared that sets the lock's wait, takes the
+    // turn, looks for the mark of a shop moved away and gives the
+    // transaction's id (its last field), refused when the turn is not free
+    // or the mark is there. `beginRecusado`: the test hook's answer for its
+    // BEGIN, refused by the server in its place. How many statements went
+    // (0: the connection refused them).
+    qsizetype mandaInicio(pg_conn* conn, bool beginRecusado);
     // The transaction's id the start's answer `r` gives (its last field);
     // 0 when it gives none.
     static qint64 idDoInicio(const pg_result* r);
     void desimpede() override;
 
 private:
-    // The COMMIT sent after the statements sent ahead, in their message.
-    void commitComAdiadas();
+    // The COMMIT sent after the statements sent ahead, in their message
+    // (`commitRecusado`: refused by the server in its place, the test hook's
+    // answer).
+    void commitComAdiadas(bool commitRecusado);
     // What the server's answer to the COMMIT of `id` (`guardado`, or
     // `falha`; `desistiu`, given up by the station past its limit) means
     // for the posting: returns when it was stored, throws otherwise. Beside
@@ -81,35 +76,41 @@ private:
     static constexpr qint64 SemId = -1, Recusada = -2;
 
 private:
-    SessaoServidor& sessao() const;
-    void comeca() override;
+    void comeca(Inicio& inicio) override;
     void confirma() override;
     void desfaz(QSqlQuery& q) override;
-    void comecaServidor(bool soTemporarias);
     // The start of a posting on the server in one round trip, when the
     // turn is free and the shop still there; false, with nothing begun,
-    // otherwise.
-    bool comecaNumaIda();
-    // The connection a start in one message may go on: none after a test's
-    // failing step or with a connection found gone or lost, or busy.
+    // otherwise. `beginRecusado`: the test hook's answer for its BEGIN, when
+    // asked already (a BEGIN held back). The BEGIN or a read refused by the
+    // server is thrown as the posting's failure, nothing left begun.
+    bool comecaNumaIda(const QList<Leitura>& leituras, QList<QList<QVariantList>>* lidasInicio,
+                       std::optional<bool> beginRecusado = std::nullopt);
+    // The connection a start in one message may go on: none with a
+    // connection found gone or lost, or busy.
     pg_conn* ligacaoParaUmaIda() const;
     // What the connection `conn` has begun undone, where it has.
     void desfazAberta(pg_conn* conn);
     // The same with the posting's first reads, their statements and the
     // start's kept prepared, sent in libpq's pipeline; none (nothing sent)
     // where the start's statement cannot be kept.
-    std::optional<bool> comecaEmFila(pg_conn* conn);
+    std::optional<bool> comecaEmFila(pg_conn* conn, const QList<Leitura>& leituras,
+                                     QList<QList<QVariantList>>* lidasInicio, bool beginRecusado,
+                                     const QList<bool>& recusadas);
     // What a start in one message came to (`certo`: every answer as it
     // should be, `id` the transaction's, `lidas` the reads' rows):
     // true when begun; false with the connection found lost noted, or what
-    // it began undone.
-    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas);
-    // The start a step at a time: BEGIN, the turn waited for, the mark.
-    void comecaPassoAPasso();
-    // A part alone reading nothing first (m_retivel) on a connection with
+    // it began undone; the first refusal of the BEGIN or of a read (`falha`)
+    // thrown, what it began undone.
+    bool inicioLido(pg_conn* conn, bool certo, qint64 id, QList<QList<QVariantList>>&& lidas,
+                    const std::optional<QSqlError>& falha, QList<QList<QVariantList>>* lidasInicio);
+    // The start a step at a time: BEGIN, the turn waited for, the mark
+    // (`beginRecusado`, as comecaNumaIda).
+    void comecaPassoAPasso(std::optional<bool> beginRecusado = std::nullopt);
+    // A part alone reading nothing first (Inicio::retivel) on a connection with
     // nothing to tell: its BEGIN held back, to go with its first
     // statements sent ahead or, before any other statement, alone.
-    bool retemInicio();
+    bool retemInicio(const Inicio& inicio);
     // The BEGIN held back sent now, alone, as the guard's start sends it.
     void comecaAgora();
     // The BEGIN sent ahead refused: what it began undone, begun again a step
@@ -118,13 +119,9 @@ private:
     // The outermost COMMIT on the server.
     void commitServidor();
 
-    // The open outermost transaction is a read's (Alcance::Leitura), and the
-    // statements still to be sent ahead of its first (its BEGIN first).
+    // The connection, which holds the transaction's state on the server.
+    LigacaoServidor& m_lig;
     CanalPg m_canal;
-    bool m_leitura = false;
-    QStringList m_inicioPorEnviar;
-    qint64 m_idTransacao = 0;
-    bool m_inicioRetido = false;
     // For tests: asked once the server has answered a posting's COMMIT
     // (Db::setRespostaPerdidaHook).
     std::function<bool()> m_perdeResposta;

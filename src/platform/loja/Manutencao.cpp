@@ -1,3 +1,4 @@
+#include "platform/Motor.h"
 #include "platform/loja/Manutencao.h"
 #include "platform/loja/Schema.h"
 #include "platform/Sql.h"
@@ -218,7 +219,7 @@ QStringList verificaCaminho(const QString& ficheiro, Exame exame, const QString&
                 achados << linha;
         }
         if (q.lastError().type() != QSqlError::NoError && !cortada)
-            throw erroFromSql(q.lastError());
+            throw Motor::deFicheiros().erro(q.lastError());
     } catch (const Erro& e) {
         if (e.numero() == ErrNo::ProblemaBaseDados)
             achados << e.descricao();
@@ -559,7 +560,8 @@ QString Manutencao::mantemServidor(Db& d)
     const LimiteInstrucao semLimite(d, 0);
     for (const Schema::Tabela& t : Schema::tabelas())
         if (!t.temporaria)
-            d.exec(QStringLiteral("select count(*) from %1.%2").arg(DbFiles::schemaName(t.ficheiro), Sql::nome(t.nome)));
+            d.exec(QStringLiteral("select count(*) from %1.%2")
+                       .arg(DbFiles::schemaName(t.ficheiro), d.motor().nome(t.nome)));
     d.exec(QStringLiteral("VACUUM ANALYZE"));
     return QStringLiteral("Base de dados do servidor verificada e compactada.");
 }

@@ -285,7 +285,7 @@ void verificaVazia(Db& alvo, const Servidor& destino)
 {
     QStringList tabelas;
     for (DbFile f : Ficheiros) {
-        QSqlQuery q = alvo.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+        QSqlQuery q = alvo.exec(alvo.motor().catalogo(DbFiles::schemaName(f)));
         while (alvo.next(q))
             if (q.value(0).toString() == QLatin1String("table"))
                 tabelas << q.value(1).toString();
@@ -322,13 +322,13 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
     QStringList lidos{QStringLiteral("rowid")};
     QStringList escritos;
     if (!contador)
-        escritos << Sql::idLinha();
+        escritos << alvo.motor().idLinha();
     for (const Schema::Campo* c : campos) {
         lidos << nomeFicheiro(c->nome);
-        escritos << Sql::nome(c->nome);
+        escritos << alvo.motor().nome(c->nome);
     }
     const QString tabelaOrigem = schema + QLatin1Char('.') + nomeFicheiro(t.nome);
-    const QString tabelaAlvo = schema + QLatin1Char('.') + Sql::nome(t.nome);
+    const QString tabelaAlvo = schema + QLatin1Char('.') + alvo.motor().nome(t.nome);
 
     // the rows a new table starts with give way to the shop's
     if (t.criar)
@@ -344,7 +344,7 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
         for (const Schema::Indice& i : t.indices)
             declarados.insert(i.nome.toLower());
         QStringList nomes;
-        QSqlQuery c = alvo.exec(Motor::actual().catalogo(schema));
+        QSqlQuery c = alvo.exec(alvo.motor().catalogo(schema));
         while (alvo.next(c))
             if (c.value(0).toString() == QLatin1String("index") && declarados.contains(c.value(1).toString().toLower())) {
                 nomes << c.value(1).toString();
@@ -352,7 +352,7 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
             }
         c.finish();
         for (const QString& nome : std::as_const(nomes))
-            alvo.exec(QStringLiteral("drop index %1.%2").arg(schema, Sql::nome(nome)));
+            alvo.exec(QStringLiteral("drop index %1.%2").arg(schema, alvo.motor().nome(nome)));
     }
     const QString cabeca = QStringLiteral("insert into %1 (%2) values ").arg(tabelaAlvo, escritos.join(QStringLiteral(", ")));
     QString insercao;
@@ -404,7 +404,7 @@ qint64 copiaTabela(Db& alvo, const Origem& origem, const Schema::Tabela& t,
                                                    t.ficheiro, {t.nome}));
     }
     for (const QString& sql :
-         Motor::actual().posicionaContador(schema, t.nome, contador ? contador->nome : Sql::idLinha(), ultimo))
+         alvo.motor().posicionaContador(schema, t.nome, contador ? contador->nome : alvo.motor().idLinha(), ultimo))
         alvo.exec(sql);
 
     const qint64 noServidor = alvo.scalar(QStringLiteral("select count(*) from ") + tabelaAlvo).toLongLong();
@@ -469,7 +469,7 @@ Resultado paraServidor(const QString& pasta, const Servidor& destino, const std:
                                              progresso(a);
                                          })
                            : alvo.scalar(QStringLiteral("select count(*) from %1.%2")
-                                             .arg(DbFiles::schemaName(t->ficheiro), Sql::nome(t->nome)))
+                                             .arg(DbFiles::schemaName(t->ficheiro), alvo.motor().nome(t->nome)))
                                  .toLongLong();
         });
     }

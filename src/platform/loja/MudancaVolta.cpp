@@ -40,7 +40,7 @@ QSet<QString> tabelasServidor(Db& d)
 {
     QSet<QString> out;
     for (DbFile f : Ficheiros) {
-        QSqlQuery q = d.exec(Motor::actual().catalogo(DbFiles::schemaName(f)));
+        QSqlQuery q = d.exec(d.motor().catalogo(DbFiles::schemaName(f)));
         while (d.next(q))
             if (q.value(0).toString() == QLatin1String("table"))
                 out.insert(DbFiles::schemaName(f) + QLatin1Char('.') + q.value(1).toString().toLower());
@@ -68,7 +68,8 @@ qint64 copiaParaFicheiros(Db& origem, const Ligacao& ficheiros, const QSet<QStri
     static const MotorSqlite motorFicheiros;
     const QString schema = DbFiles::schemaName(t.ficheiro);
     const QString tabelaFicheiros = schema + QLatin1Char('.') + nomeFicheiro(t.nome);
-    const QString tabelaServidor = schema + QLatin1Char('.') + Sql::nome(t.nome);
+    const Motor& servidor = origem.motor();
+    const QString tabelaServidor = schema + QLatin1Char('.') + servidor.nome(t.nome);
     ficheiros.executa(QStringLiteral("delete from ") + tabelaFicheiros);
 
     const Schema::Campo* contador = nullptr;
@@ -79,17 +80,17 @@ qint64 copiaParaFicheiros(Db& origem, const Ligacao& ficheiros, const QSet<QStri
             contador = &c;
             colunaContador = int(lidos.size());
         }
-        lidos << Sql::nome(c.nome);
+        lidos << servidor.nome(c.nome);
         escritos << nomeFicheiro(c.nome);
         marcas << QStringLiteral("?");
     }
     // the row id of the server's rows, as the files give it (a counter is its own)
     if (!contador) {
-        lidos.prepend(Sql::idLinha());
+        lidos.prepend(servidor.idLinha());
         escritos.prepend(QStringLiteral("rowid"));
         marcas << QStringLiteral("?");
     }
-    const QString id = contador ? Sql::nome(contador->nome) : Sql::idLinha();
+    const QString id = contador ? servidor.nome(contador->nome) : servidor.idLinha();
     QSqlQuery insere = ficheiros.consulta();
     if (!insere.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
                             .arg(tabelaFicheiros, escritos.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))))
@@ -104,7 +105,7 @@ qint64 copiaParaFicheiros(Db& origem, const Ligacao& ficheiros, const QSet<QStri
         for (int i = 0; i < lidos.size(); ++i) {
             QVariant v = q.value(i);
             if (v.typeId() == QMetaType::QString && !v.isNull())
-                v = Motor::actual().textoLido(v.toString());
+                v = servidor.textoLido(v.toString());
             insere.bindValue(i, v);
         }
         ultimo = std::max(ultimo, q.value(colunaContador).toLongLong());

@@ -1,3 +1,4 @@
+#include "platform/Motor.h"
 #include "platform/loja/RegistoErros.h"
 
 #include "platform/Db.h"
@@ -117,7 +118,7 @@ bool noRegisto(const QString& dir, const Escrita& escreve, QString* falha,
                 const Schema::Tabela* t = Schema::tabela(QStringLiteral("ErrorLog"));
                 if (!q.exec(QStringLiteral("select 1 from sqlite_master where type='table' and name='ErrorLog'")))
                     *falha = q.lastError().text();
-                else if (!q.next() && t && !q.exec(Schema::createSql(*t, QStringLiteral("main"))))
+                else if (!q.next() && t && !q.exec(Schema::createSql(Motor::deFicheiros(), *t, QStringLiteral("main"))))
                     *falha = q.lastError().text();
                 else {
                     q.finish();

@@ -1,3 +1,4 @@
+#include "platform/Motor.h"
 #include "platform/loja/Salvamento.h"
 
 #include "platform/Db.h"
@@ -16,6 +17,9 @@
 #include <memory>
 
 namespace {
+
+// A salvage reads and writes the folder's files alone: their engine's texts.
+const Motor& motorSalvamento() { return Motor::deFicheiros(); }
 
 using PaginasSqlite::Ficheiro;
 using PaginasSqlite::Linha;
@@ -317,7 +321,7 @@ public:
         if (!q.exec()) {
             // A new file that cannot be written ends the salvage; a row it
             // refuses (a value its checks reject) is a row lost.
-            const Erro e = erroFromSql(q.lastError());
+            const Erro e = motorSalvamento().erro(q.lastError());
             if (e.numero() == ErrNo::DiscoCheio || e.numero() == ErrNo::ErroIO || e.numero() == ErrNo::SemMemoria
                 || e.numero() == ErrNo::PermissaoNegada)
                 throw e;
@@ -336,15 +340,15 @@ private:
             return **it;
         QStringList nomes, marcas;
         if (m_t.alias < 0)
-            nomes << Sql::idLinha();
+            nomes << motorSalvamento().idLinha();
         for (int c = 0; c < n; ++c)
-            nomes << Sql::nome(m_t.colunas[c]);
+            nomes << motorSalvamento().nome(m_t.colunas[c]);
         for (qsizetype c = 0; c < nomes.size(); ++c)
             marcas << QStringLiteral("?");
         auto q = std::make_unique<QSqlQuery>(m_para.consulta());
         if (!q->prepare(QStringLiteral("insert or ignore into %1 (%2) values (%3)")
-                            .arg(Sql::nome(m_t.nome), nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))))
-            throw erroFromSql(q->lastError());
+                            .arg(motorSalvamento().nome(m_t.nome), nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))))
+            throw motorSalvamento().erro(q->lastError());
         return **m_consultas.insert(n, std::shared_ptr<QSqlQuery>(std::move(q)));
     }
 
@@ -356,14 +360,14 @@ private:
 qint64 conta(const Ligacao& l, const QString& tabela)
 {
     QSqlQuery q = l.consulta();
-    if (q.exec(QStringLiteral("select count(*) from %1").arg(Sql::nome(tabela))) && q.next())
+    if (q.exec(QStringLiteral("select count(*) from %1").arg(motorSalvamento().nome(tabela))) && q.next())
         return q.value(0).toLongLong();
     return -1;
 }
 
 void colunas(const Ligacao& para, Tabela& t)
 {
-    QSqlQuery q = para.executa(QStringLiteral("pragma table_info(%1)").arg(Sql::nome(t.nome)));
+    QSqlQuery q = para.executa(QStringLiteral("pragma table_info(%1)").arg(motorSalvamento().nome(t.nome)));
     QList<int> chave;
     QStringList tipos;
     while (q.next()) {
@@ -407,7 +411,7 @@ void vestigios(const Ficheiro& f, const Ligacao& para, const QList<Objecto>& obj
             continue;
         QStringList campos;
         QSqlQuery q = para.consulta();
-        if (q.exec(QStringLiteral("pragma index_info(%1)").arg(Sql::nome(o.nome))))
+        if (q.exec(QStringLiteral("pragma index_info(%1)").arg(motorSalvamento().nome(o.nome))))
             while (q.next())
                 campos << q.value(2).toString();
         const Arvore a = desce(f, o.raiz, true, vistas);
@@ -482,11 +486,11 @@ qint64 contaNomeadas(const Ligacao& para, const Tabela& t, const QList<Tabela>& 
     const auto seleccao = [](const QString& tabela, const QStringList& campos) {
         QStringList nomes, condicoes;
         for (const QString& c : campos) {
-            nomes << Sql::nome(c);
-            condicoes << QStringLiteral("%1 is not null and %1 <> ''").arg(Sql::nome(c));
+            nomes << motorSalvamento().nome(c);
+            condicoes << QStringLiteral("%1 is not null and %1 <> ''").arg(motorSalvamento().nome(c));
         }
         return QStringLiteral("select %1 from %2 where %3")
-            .arg(nomes.join(QStringLiteral(", ")), Sql::nome(tabela), condicoes.join(QStringLiteral(" and ")));
+            .arg(nomes.join(QStringLiteral(", ")), motorSalvamento().nome(tabela), condicoes.join(QStringLiteral(" and ")));
     };
     QStringList partes{seleccao(t.nome, n->chave)};
     for (const auto& [tabela, campos] : n->testemunhas)
@@ -641,7 +645,7 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
             const Schema::Tabela* d = Schema::tabela(o.nome);
             if (!d || d->ficheiro != ficheiro || d->temporaria)
                 continue;
-            para.executa(Schema::createSql(*d, QStringLiteral("main")));
+            para.executa(Schema::createSql(motorSalvamento(), *d, QStringLiteral("main")));
         }
         Tabela t;
         t.nome = o.nome;
@@ -657,7 +661,7 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         });
         if (existe)
             continue;
-        para.executa(Schema::createSql(d, QStringLiteral("main")));
+        para.executa(Schema::createSql(motorSalvamento(), d, QStringLiteral("main")));
         Tabela t;
         t.nome = d.nome;
         t.autoincremento = std::any_of(d.campos.cbegin(), d.campos.cend(),
@@ -769,7 +773,7 @@ Resultado salva(const QString& origem, const QString& destino, DbFile ficheiro)
         c.teveLinhas = c.antes > 0 || t.raizInterior;
         r.tabelas << c;
         QSqlQuery q = para.consulta();
-        q.prepare(QStringLiteral("select 1 from %1 where %2 = ?").arg(Sql::nome(t.nome), Sql::idLinha()));
+        q.prepare(QStringLiteral("select 1 from %1 where %2 = ?").arg(motorSalvamento().nome(t.nome), motorSalvamento().idLinha()));
         QList<qint64> ids = t.vestigios.keys();
         std::sort(ids.begin(), ids.end());
         qint64 maior = 0;

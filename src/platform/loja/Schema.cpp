@@ -21,7 +21,7 @@ Campo make(const QString& nome, Tipo t, QVariant omissao = {})
     return c;
 }
 
-QString quoted(const QString& name) { return Sql::nome(name); }
+QString quoted(const Motor& m, const QString& name) { return m.nome(name); }
 
 QString literal(const QVariant& v)
 {
@@ -42,9 +42,9 @@ QString literal(const QVariant& v)
     }
 }
 
-QString columnSql(const Campo& c, bool forAlter)
+QString columnSql(const Motor& m, const Campo& c, bool forAlter)
 {
-    QString s = quoted(c.nome) + QLatin1Char(' ') + Motor::actual().tipoColuna(c);
+    QString s = quoted(m, c.nome) + QLatin1Char(' ') + m.tipoColuna(c);
     if (c.tipo == Tipo::Contador)
         return s;
     if (c.obrigatorio && (!forAlter || c.omissao.isValid()))
@@ -52,7 +52,7 @@ QString columnSql(const Campo& c, bool forAlter)
     if (c.omissao.isValid())
         s += QLatin1String(" DEFAULT ") + literal(c.omissao);
     if (c.largura > 0 && c.tipo == Tipo::Texto)
-        s += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoted(c.nome)).arg(c.largura);
+        s += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoted(m, c.nome)).arg(c.largura);
     return s;
 }
 
@@ -123,27 +123,27 @@ const Campo* campo(const QString& nomeTabela, const QString& nome)
     return nullptr;
 }
 
-QString createSql(const Tabela& t, const QString& schema)
+QString createSql(const Motor& m, const Tabela& t, const QString& schema)
 {
     QStringList cols;
     const Campo* chave = nullptr;
     for (const Campo& c : t.campos) {
-        cols << columnSql(c, false);
+        cols << columnSql(m, c, false);
         if (c.tipo == Tipo::Contador)
             chave = &c;
     }
     // The engine without a row id of its own gets a column for it; a table
     // numbered by a counter has the counter as its row id, as it has here.
-    const QString linha = Motor::actual().colunaLinha();
+    const QString linha = m.colunaLinha();
     if (!linha.isEmpty())
-        cols << (chave ? QStringLiteral("%1 bigint generated always as (%2) stored").arg(Sql::idLinha(), quoted(chave->nome))
+        cols << (chave ? QStringLiteral("%1 bigint generated always as (%2) stored").arg(m.idLinha(), quoted(m, chave->nome))
                        : linha);
-    return QStringLiteral("%1 (%2)").arg(Motor::actual().criaTabela(schema, t.nome), cols.join(QLatin1String(", ")));
+    return QStringLiteral("%1 (%2)").arg(m.criaTabela(schema, t.nome), cols.join(QLatin1String(", ")));
 }
 
 namespace {
 // The fields of an index as it is created: a name in the order of names.
-QString camposIndice(const Tabela& t, const Indice& i)
+QString camposIndice(const Motor& m, const Tabela& t, const Indice& i)
 {
     QStringList cs;
     for (const QString& c : i.campos) {
@@ -151,42 +151,42 @@ QString camposIndice(const Tabela& t, const Indice& i)
         for (const Campo& k : t.campos)
             if (k.nome.compare(c, Qt::CaseInsensitive) == 0)
                 declarado = &k;
-        cs << (declarado && declarado->alfabetico ? Sql::ordemAlfabetica(quoted(c)) : quoted(c));
+        cs << (declarado && declarado->alfabetico ? m.ordemAlfabetica(quoted(m, c)) : quoted(m, c));
     }
     // A list of names pages by name and then row id (equal names kept
     // apart): the engine whose row id is a column of its own keeps it in the
     // index of names, so that each page is a range of the index; the other
     // keeps the row id in every index already.
     if (!i.unico && cs.size() == 1 && cs.first().contains(QLatin1String("alfabetica")) &&
-        !Motor::actual().colunaLinha().isEmpty())
-        cs << Sql::idLinha();
+        !m.colunaLinha().isEmpty())
+        cs << m.idLinha();
     return cs.join(QLatin1String(", "));
 }
 
 // An index made before its names were kept in the order of names, or before
 // the row id followed them.
-bool indiceAntigo(const Tabela& t, const Indice& i, const QString& sqlGuardado)
+bool indiceAntigo(const Motor& m, const Tabela& t, const Indice& i, const QString& sqlGuardado)
 {
-    const QString campos = camposIndice(t, i);
+    const QString campos = camposIndice(m, t, i);
     if (campos.contains(QLatin1String("alfabetica")) && !sqlGuardado.contains(QLatin1String("alfabetica"), Qt::CaseInsensitive))
         return true;
-    const QString fimLinha = QStringLiteral(", ") + Sql::idLinha();
+    const QString fimLinha = QStringLiteral(", ") + m.idLinha();
     return campos.endsWith(fimLinha) && !sqlGuardado.contains(fimLinha, Qt::CaseInsensitive);
 }
 
-QString indiceSql(const Tabela& t, const Indice& i, const QString& schema)
+QString indiceSql(const Motor& m, const Tabela& t, const Indice& i, const QString& schema)
 {
-    return Motor::actual().criaIndice(i.unico, schema, i.nome, t.nome, camposIndice(t, i));
+    return m.criaIndice(i.unico, schema, i.nome, t.nome, camposIndice(m, t, i));
 }
 
 // The index on the row id of `t`, where the engine keeps one (see
 // Motor::indiceLinha).
-std::optional<Indice> indiceLinha(const Tabela& t)
+std::optional<Indice> indiceLinha(const Motor& m, const Tabela& t)
 {
-    const QString nome = Motor::actual().indiceLinha(t.nome);
+    const QString nome = m.indiceLinha(t.nome);
     if (nome.isEmpty())
         return std::nullopt;
-    return Indice{nome, {Sql::idLinha()}, false};
+    return Indice{nome, {m.idLinha()}, false};
 }
 
 // What the engine runs after `cria` made the table for its counter to number.
@@ -194,7 +194,7 @@ void numeraContador(Db& db, const Tabela& t, const QString& schema)
 {
     for (const Campo& c : t.campos)
         if (c.tipo == Tipo::Contador)
-            if (const QString sql = Motor::actual().numeraContador(schema, t.nome, c.nome); !sql.isEmpty())
+            if (const QString sql = db.motor().numeraContador(schema, t.nome, c.nome); !sql.isEmpty())
                 db.exec(sql);
 }
 
@@ -203,16 +203,17 @@ void numeraContador(Db& db, const Tabela& t, const QString& schema)
 // them its writes.
 void criaTemporarias(Db& db)
 {
+    const Motor& m = db.motor();
     const QString schema = QStringLiteral("temp");
     for (const Tabela& t : tabelas()) {
         if (!t.temporaria)
             continue;
-        QString cria = createSql(t, schema);
+        QString cria = createSql(m, t, schema);
         cria.insert(cria.indexOf(QLatin1String("TABLE ")) + 6, QLatin1String("IF NOT EXISTS "));
         db.exec(cria);
         numeraContador(db, t, schema);
         for (const Indice& i : t.indices)
-            db.exec(indiceSql(t, i, schema));
+            db.exec(indiceSql(m, t, i, schema));
     }
 }
 
@@ -223,11 +224,12 @@ void criaTemporarias(Db& db)
 // is added there, to be made in a transaction of its own (see criaAdiados).
 bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullptr)
 {
+    const Motor& m = db.motor();
     const QString schema = DbFiles::schemaName(f);
     QSet<QString> tabelasExistentes;
     QHash<QString, QString> indicesExistentes;  // name -> its CREATE statement
     {
-        QSqlQuery q = db.exec(Motor::actual().catalogo(schema));
+        QSqlQuery q = db.exec(m.catalogo(schema));
         while (db.next(q)) {
             if (q.value(0).toString() == QLatin1String("table"))
                 tabelasExistentes.insert(q.value(1).toString().toLower());
@@ -237,7 +239,7 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
     }
     // the fields of every table at once, where the engine lists them so
     QHash<QString, QSet<QString>> colunasExistentes;
-    const QString todas = Motor::actual().colunasSchema(schema);
+    const QString todas = m.colunasSchema(schema);
     if (!todas.isEmpty()) {
         QSqlQuery q = db.exec(todas);
         while (db.next(q))
@@ -252,14 +254,14 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
             falta = true;
             if (!cria)
                 return true;
-            db.exec(createSql(t, schema));
+            db.exec(createSql(m, t, schema));
             numeraContador(db, t, schema);
             if (t.criar)
                 t.criar(db);
         } else {
             QSet<QString> cols = colunasExistentes.value(t.nome.toLower());
             if (todas.isEmpty()) {
-                QSqlQuery q = db.exec(Motor::actual().colunasTabela(schema, t.nome));
+                QSqlQuery q = db.exec(m.colunasTabela(schema, t.nome));
                 while (db.next(q))
                     cols.insert(q.value(1).toString().toLower());
                 q.finish();
@@ -271,12 +273,12 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
                 if (!cria)
                     return true;
                 db.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3")
-                            .arg(schema, quoted(t.nome), columnSql(c, true)));
+                            .arg(schema, quoted(m, t.nome), columnSql(m, c, true)));
             }
         }
         for (const Indice& i : t.indices) {
             const auto existente = indicesExistentes.constFind(i.nome.toLower());
-            const bool antigo = existente != indicesExistentes.cend() && indiceAntigo(t, i, *existente);
+            const bool antigo = existente != indicesExistentes.cend() && indiceAntigo(m, t, i, *existente);
             if (existente != indicesExistentes.cend() && !antigo)
                 continue;
             falta = true;
@@ -284,17 +286,17 @@ bool completaFicheiro(Db& db, DbFile f, bool cria, QStringList* adiados = nullpt
                 return true;
             // An index of names made in another order is made again in theirs.
             if (antigo)
-                db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, Sql::nome(i.nome)));
-            db.exec(indiceSql(t, i, schema));
+                db.exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, m.nome(i.nome)));
+            db.exec(indiceSql(m, t, i, schema));
         }
-        if (const std::optional<Indice> linha = indiceLinha(t); linha && !indicesExistentes.contains(linha->nome.toLower())) {
+        if (const std::optional<Indice> linha = indiceLinha(m, t); linha && !indicesExistentes.contains(linha->nome.toLower())) {
             if (adiados && !nova) {
-                *adiados << indiceSql(t, *linha, schema);
+                *adiados << indiceSql(m, t, *linha, schema);
             } else {
                 falta = true;
                 if (!cria)
                     return true;
-                db.exec(indiceSql(t, *linha, schema));
+                db.exec(indiceSql(m, t, *linha, schema));
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/Catalogo.h"
 
 class Db;
+class Motor;
 
 namespace Schema {
 
@@ -42,8 +43,9 @@ void ensureFile(Db& db, DbFile f);
 // missing (another station may be creating it at the same time).
 void ensureAttached(Db& db, DbFile f);
 
-// CREATE TABLE text for one table (also used to build a table in a separate file).
-QString createSql(const Tabela& t, const QString& schema);
+// CREATE TABLE text for one table as the engine `m` writes it (also used to
+// build a table in a separate file).
+QString createSql(const Motor& m, const Tabela& t, const QString& schema);
 
 // Declarations, one function per owning subsystem (schema/*.cpp).
 QList<Tabela> tabelasComuns();      // history, error log

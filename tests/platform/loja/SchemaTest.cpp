@@ -345,7 +345,7 @@ QList<std::pair<QString, QString>> tabelasComIndiceLinha()
     for (const Schema::Tabela& t : Schema::tabelas())
         if (!t.temporaria)
             out.append({DbFiles::schemaName(t.ficheiro) + QLatin1Char('.') + Sql::nome(t.nome),
-                        Motor::actual().indiceLinha(t.nome)});
+                        db().motor().indiceLinha(t.nome)});
     return out;
 }
 
@@ -378,7 +378,7 @@ TEST(Schema, AServerDatabaseMadeWithoutTheRowIdIndexesGainsThemAtTheNextStart)
     for (const auto& [tabela, indice] : tabelasComIndiceLinha())
         db().exec(QStringLiteral("drop index %1.%2").arg(tabela.section(QLatin1Char('.'), 0, 0), indice));
     // (the index of names, which ends in the row id, may still be read whole)
-    const QString indiceLinha = Motor::actual().indiceLinha(QStringLiteral("clientes"));
+    const QString indiceLinha = db().motor().indiceLinha(QStringLiteral("clientes"));
     ASSERT_FALSE(indicesDaProcura("main.clientes").contains(indiceLinha));
 
     // A start while another station holds the writers' turn does not wait
