@@ -209,14 +209,16 @@ void EnvioServidor::enviaVarias(const QList<Db::Comando>& instrucoes)
         execVarias(instrucoes);
         return;
     }
+    if (m_adiadas.adia(instrucoes))
+        return;
     // Statements still to be prepared (new, or due to be prepared afresh)
     // go the ordinary way, their answers awaited. In a long list of others
     // ready, each run of them goes so alone, and those between are sent
     // ahead all the same: every statement of the list the ordinary way costs
     // the station more than the round trips each such run adds (at least
     // two: the answers sent ahead read, its own), unless it stands among
-    // few others.
-    // (a statement met again after its run the ordinary way is ready by then)
+    // few others. A statement met again after its run the ordinary way is
+    // ready by then.
     constexpr qsizetype ProntasPorIda = 32;
     std::vector<bool> prontas(size_t(instrucoes.size()));
     std::vector<const QString*> aPreparar;
@@ -236,8 +238,7 @@ void EnvioServidor::enviaVarias(const QList<Db::Comando>& instrucoes)
             ++corridas;
     }
     if (corridas == 0 || nProntas < ProntasPorIda * corridas) {
-        if (corridas > 0 || !m_adiadas.adia(instrucoes))
-            execVarias(instrucoes);
+        execVarias(instrucoes);
         return;
     }
     for (qsizetype de = 0; de < instrucoes.size();) {
