@@ -5,9 +5,10 @@
 // The floors go through the engine's own calls, a statement run many times
 // prepared once: the placement's rows 500 a statement, as the placement
 // writes them (the same through the program's connection, execLote, printed
-// beside), each round the program and its floors one after the other; the
-// placement's floor stores the very rows the placement stored, compared row
-// by row (other rows fail the benchmark). On the SQLite files and, given a
+// beside), each round the program and its floors in turn, which goes first
+// moving round by round; the placement's floor stores the very rows the
+// placement stored, compared row by row every round (other rows fail the
+// benchmark). On the SQLite files and, given a
 // server (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there.
 #include "BaseServidor.h"
 #include "PisoMotor.h"
@@ -140,43 +141,57 @@ void corre()
     Relogio::define(QDateTime(Hoje, QTime(10, 0)));
     configura();
 
-    // One placement of 1,000 films, each on a fresh list (as after a reload).
+    // One placement of 1,000 films, each on a fresh list (as after a reload),
+    // its floor and its rows through the program's connection in turn, which
+    // goes first moving round by round: the first round places first, the
+    // others write the rows the round before placed (a placement from the
+    // same day on an empty list places the same rows, which each round's
+    // check holds it to).
     std::vector<double> tempos, bare, piso;
     QString pronta;
     PisoMotor::Preparadas chao(db().handle());
+    const QString todas = QStringLiteral("select * from MovContador");
+    std::vector<Linha> guardadas;
+    std::vector<QByteArray> doPrograma, doPiso;
+    const std::function<void()> lados[3] = {
+        [&] {
+            Planeador p;
+            Enquadramento r;
+            tempos.push_back(ms([&] {
+                r = p.EnquadraQuantidade(Hoje.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("10:00"), 1000,
+                                         TipoContador::Filmes, true);
+            }));
+            pronta = r.dataPronta + ' ' + r.horaPronta;
+            guardadas = linhasGuardadas();
+            doPrograma = PisoMotor::guardadas(db().handle(), todas);
+            db().exec(QStringLiteral("delete from MovContador"));
+        },
+        [&] {
+            piso.push_back(ms([&] { escreveLinhas(chao, guardadas); }));
+            doPiso = PisoMotor::guardadas(db().handle(), todas);
+            db().exec(QStringLiteral("delete from MovContador"));
+        },
+        [&] {
+            QList<QVariantList> colunas(4);
+            for (const Linha& l : guardadas) {
+                colunas[0] << l.data;
+                colunas[1] << l.hora;
+                colunas[2] << l.tipo;
+                colunas[3] << l.quantidade;
+            }
+            bare.push_back(ms([&] {
+                Transaction tx;
+                db().execLote(InsereLinha, colunas);
+                tx.commit();
+            }));
+            db().exec(QStringLiteral("delete from MovContador"));
+        }};
     for (int i = 0; i < Repeticoes; ++i) {
-        Planeador p;
-        Enquadramento r;
-        tempos.push_back(ms([&] {
-            r = p.EnquadraQuantidade(Hoje.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("10:00"), 1000,
-                                     TipoContador::Filmes, true);
-        }));
-        pronta = r.dataPronta + ' ' + r.horaPronta;
-        const std::vector<Linha> guardadas = linhasGuardadas();
-        const QString todas = QStringLiteral("select * from MovContador");
-        const std::vector<QByteArray> doPrograma =
-            i == 0 ? PisoMotor::guardadas(db().handle(), todas) : std::vector<QByteArray>();
-        db().exec(QStringLiteral("delete from MovContador"));
-        piso.push_back(ms([&] { escreveLinhas(chao, guardadas); }));
-        if (i == 0)
-            PisoMotor::confere(QStringLiteral("the placement's rows"), doPrograma,
-                               PisoMotor::guardadas(db().handle(), todas));
-        db().exec(QStringLiteral("delete from MovContador"));
-        QList<QVariantList> colunas(4);
-        for (const Linha& l : guardadas) {
-            colunas[0] << l.data;
-            colunas[1] << l.hora;
-            colunas[2] << l.tipo;
-            colunas[3] << l.quantidade;
-        }
-        bare.push_back(ms([&] {
-            Transaction tx;
-            db().execLote(InsereLinha, colunas);
-            tx.commit();
-        }));
+        for (int j = 0; j < 3; ++j)
+            lados[(j + i) % 3]();
+        PisoMotor::confere(QStringLiteral("round %1, the placement's rows").arg(i + 1), doPrograma, doPiso);
         if (i == 0)
             std::printf("placement: %zu rows, ready %s\n", guardadas.size(), pronta.toLocal8Bit().constData());
-        db().exec(QStringLiteral("delete from MovContador"));
     }
     std::printf("placement of 1000 films: %.2f ms a call; floor, its rows written through the engine's own calls: "
                 "%.2f ms, ratio %.2f; through the program's connection %.2f ms, ratio %.2f\n",
@@ -199,20 +214,28 @@ void corre()
     }
     std::vector<double> carga, consulta, pisoCarga;
     const QVariantList valores{QStringLiteral("1"), QStringLiteral("2"), Hoje.toString(QStringLiteral("yyyy-MM-dd"))};
-    for (int i = 0; i < Repeticoes; ++i) {
-        Planeador p;
-        carga.push_back(ms([&] { p.Recarrega(TipoContador::Filmes); }));
-        pisoCarga.push_back(ms([&] { PisoMotor::corre(db().handle(), LeLinhas, valores); }));
-        consulta.push_back(ms([&] {
-            QSqlQuery q = db().exec(LeLinhas, valores);
-            long long soma = 0;
-            while (db().next(q))
-                soma += q.value(0).toInt() + q.value(1).toString().size() + q.value(2).toString().size()
-                        + q.value(3).toString().size();
-            if (soma < 0)
-                std::printf("?");
-        }));
-    }
+    // the load, its floor and the query stepped through Qt in turn, which
+    // goes first moving round by round
+    const std::function<void()> leituras[3] = {
+        [&] {
+            Planeador p;
+            carga.push_back(ms([&] { p.Recarrega(TipoContador::Filmes); }));
+        },
+        [&] { pisoCarga.push_back(ms([&] { PisoMotor::corre(db().handle(), LeLinhas, valores); })); },
+        [&] {
+            consulta.push_back(ms([&] {
+                QSqlQuery q = db().exec(LeLinhas, valores);
+                long long soma = 0;
+                while (db().next(q))
+                    soma += q.value(0).toInt() + q.value(1).toString().size() + q.value(2).toString().size()
+                            + q.value(3).toString().size();
+                if (soma < 0)
+                    std::printf("?");
+            }));
+        }};
+    for (int i = 0; i < Repeticoes; ++i)
+        for (int j = 0; j < 3; ++j)
+            leituras[(j + i) % 3]();
     std::printf("LoadMovimentos of 20000 rows on 90 days: %.2f ms a call; floor, the query through the engine's own "
                 "calls: %.2f ms, ratio %.2f; stepped through Qt: %.2f ms, ratio %.2f\n",
                 mediana(carga), mediana(pisoCarga), mediana(carga) / mediana(pisoCarga), mediana(consulta),

@@ -14,7 +14,8 @@
 // printed beside it. On the SQLite files and, given a server
 // (LUMORA_BENCH_SERVIDOR, see BaseServidor.h), on a database there (where the
 // file of its own does not apply).
-//   bench_stock [transaccao: only the postings in one transaction]
+//   bench_stock [transaccao: only the postings in one transaction |
+//                sozinhas: only the postings of their own]
 #include "BaseServidor.h"
 #include "GeraLoja.h"
 #include "Medida.h"
@@ -253,6 +254,20 @@ double ms(const std::function<void()>& f)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The station's processor time of `lado`, ms (on the server its statements'
+// own work is the server's). With LUMORA_BENCH_MARCAS set, its start and end
+// on the monotonic clock go to stderr under `nome` (when given), for `perf
+// record -k CLOCK_MONOTONIC` and `perf report --time`.
+double processador(const char* nome, const std::function<void()>& lado)
+{
+    const double inicio = Medida::processador(), desde = Medida::relogio();
+    lado();
+    const double gasto = Medida::processador() - inicio;
+    if (nome && qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS"))
+        std::fprintf(stderr, "marks %s %.6f,%.6f\n", nome, desde, Medida::relogio());
+    return gasto;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -278,21 +293,22 @@ std::vector<QByteArray> guardadasDa(const QSqlDatabase& c, const QString& serie)
     return r;
 }
 
-// `bench_stock transaccao`: only the postings in one transaction.
-bool soTransaccao = false;
+// `bench_stock transaccao`: only the postings in one transaction;
+// `bench_stock sozinhas`: only the postings of their own.
+bool soTransaccao = false, soSozinhas = false;
 
 void corre()
 {
-    const int rondas = 3;
+    const int rondas = 5;
     const bool servidor = BaseServidor::noServidor();
     const TextosPiso textos;
     const QSqlDatabase h = db().handle();
 
     // 1. 10,000 postings in one transaction, the program and the two floors
     // in turn (which goes first moves round by round).
-    {
+    if (!soSozinhas) {
         constexpr int N = 10000;
-        std::vector<double> r, f, g;
+        std::vector<double> r, f, g, cr, cg;
         for (int k = 0; k < rondas; ++k) {
             const QString sr = QStringLiteral("R%1_").arg(k), sf = QStringLiteral("F%1_").arg(k),
                           sg = QStringLiteral("G%1_").arg(k);
@@ -300,8 +316,12 @@ void corre()
             criaProdutos(sf);
             criaProdutos(sg);
             const std::function<void()> lados[3] = {
-                [&] { r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); })); },
-                [&] { g.push_back(ms([&] { pisoAgrupado(textos, sg, N); })); },
+                [&] {
+                    cr.push_back(processador("program", [&] {
+                        r.push_back(ms([&] { Transaction tx; for (int i = 0; i < N; ++i) rotina(sr, i); tx.commit(); }));
+                    }));
+                },
+                [&] { cg.push_back(processador("floor", [&] { g.push_back(ms([&] { pisoAgrupado(textos, sg, N); })); })); },
                 [&] { f.push_back(ms([&] { pisoEmLote(textos, sf, N); })); }};
             for (int j = 0; j < 3; ++j)
                 lados[(j + k) % 3]();
@@ -315,14 +335,25 @@ void corre()
         linha("ActualizaStock", median(r), N, "postings");
         linha("floor: a row once (engine's calls)", median(g), N, "postings");
         linha("a row a line (engine's own calls)", median(f), N, "postings");
-        std::printf("  ratio routine / floor: %.2f  (/ a row a line %.2f)\n\n", median(r) / median(g),
-                    median(r) / median(f));
+        std::printf("  ratio routine / floor: %.2f  (/ a row a line %.2f; the station's processor time %.1f / %.1f ms, "
+                    "%.2f)\n\n",
+                    median(r) / median(g), median(r) / median(f), median(cr), median(cg), median(cr) / median(cg));
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(g));
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction, ms"), median(r));
     }
 
     if (soTransaccao)
         return;
+    if (soSozinhas) {
+        // the rows the postings in one transaction leave, as they leave them
+        for (const QString& serie : {QStringLiteral("R0_"), QStringLiteral("F0_")})
+            criaProdutos(serie);
+        Transaction tx;
+        for (int i = 0; i < 10000; ++i)
+            rotina(QStringLiteral("R0_"), i);
+        tx.commit();
+        pisoAgrupado(textos, QStringLiteral("F0_"), 10000);
+    }
     // the accumulators just filled analysed, as a shop's server would soon
     GeraLoja::estatisticas();
 
@@ -337,24 +368,33 @@ void corre()
         if (!servidor)
             unico.emplace(pasta.path());
         PisoMotor::Preparadas chao(h);
-        double r = 0, u = 0, f = 0;
-        for (int i = 0; i < N; ++i) {
-            r += ms([&] { rotina(QStringLiteral("R0_"), i); });
-            f += ms([&] {
-                chao.corre(QStringLiteral("begin"));
-                linhaPiso(textos, QStringLiteral("F0_"), i,
-                          [&](const QString& sql, const QVariantList& v) { chao.corre(sql, v); });
-                chao.corre(QStringLiteral("commit"));
-            });
-            if (unico)
-                u += ms([&] { unico->lanca(textos, i); });
-        }
-        std::printf("%d postings, one transaction each (interleaved)\n", N);
+        double r = 0, u = 0, f = 0, cr = 0, cf = 0;
+        // the sides of each posting in turn, which goes first moving posting
+        // by posting
+        const std::function<void(int)> lados[3] = {
+            [&](int i) { cr += processador(nullptr, [&] { r += ms([&] { rotina(QStringLiteral("R0_"), i); }); }); },
+            [&](int i) {
+                cf += processador(nullptr, [&] {
+                    f += ms([&] {
+                        chao.corre(QStringLiteral("begin"));
+                        linhaPiso(textos, QStringLiteral("F0_"), i,
+                                  [&](const QString& sql, const QVariantList& v) { chao.corre(sql, v); });
+                        chao.corre(QStringLiteral("commit"));
+                    });
+                });
+            },
+            [&](int i) { u += ms([&] { unico->lanca(textos, i); }); }};
+        const int nLados = unico ? 3 : 2;
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < nLados; ++j)
+                lados[(j + i) % nLados](i);
+        std::printf("%d postings, one transaction each (in turn, which goes first moving)\n", N);
         linha("ActualizaStock (own transaction)", r, N, "postings");
         linha("floor + commit (engine's own calls)", f, N, "postings");
         if (unico)
             linha("floor, single file + commit", u, N, "postings");
-        std::printf("  ratio routine / floor: %.2f\n", r / f);
+        std::printf("  ratio routine / floor: %.2f  (the station's processor time %.1f / %.1f ms, %.2f)\n", r / f, cr,
+                    cf, cr / cf);
         if (unico)
             std::printf("  ratio routine / single-file commit: %.2f\n", r / u);
         const std::vector<QByteArray> doPrograma = guardadasDa(h, QStringLiteral("R0_"));
@@ -363,6 +403,8 @@ void corre()
         std::printf("\n");
         BaseServidor::anota(QStringLiteral("1,000 postings, one transaction each / floor"), r / f);
     }
+    if (soSozinhas)
+        return;
     // the single file's rows, set beside the program's postings of the same
     // lines alone (on products of their own)
     if (!servidor) {
@@ -489,6 +531,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     soTransaccao = argc > 1 && qstrcmp(argv[1], "transaccao") == 0;
+    soSozinhas = argc > 1 && qstrcmp(argv[1], "sozinhas") == 0;
     BaseServidor::emCadaMotor(corre);
     return 0;
 }

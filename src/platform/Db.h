@@ -98,7 +98,8 @@ public:
     // posting's commit): a failure among them is thrown there, with the
     // server's own words, and the posting is undone whole as after any
     // failed step. The test hook is asked of each here, as by execVarias().
-    // Elsewhere, and while a statement is still to be prepared: execVarias().
+    // Elsewhere: execVarias(); a statement still to be prepared goes so too
+    // (among many others, alone: they are sent on all the same).
     void enviaVarias(const QList<Comando>& instrucoes);
     // Writes a caller keeps back inside a posting, to write each row they
     // touch once for many lines (see retem()): what holds them.

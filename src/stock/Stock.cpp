@@ -339,6 +339,18 @@ QString dobra(const QString& codigo)
 // The counter grown by one line's quantity.
 QString sqlContador() { return sqlContadores(1); }
 
+// The counter grown by many quantities added at once (restoExacto()), the
+// first addition rounded as one line's, only where the figure it holds is
+// under the bound: bound the first quantity, the others' sum, the product,
+// then the bound. Elsewhere it changes no row, and the quantities are added
+// as sqlContadores() adds them.
+QString sqlContadorDeUmaVez()
+{
+    const QString contador = QStringLiteral("coalesce(Contador, 0)");
+    return QStringLiteral("update produto set Contador = %1 where Codigo = ? and abs(%2) < ?")
+        .arg(Sql::arredonda(Sql::arredonda(contador + QStringLiteral(" + ?"), 8) + QStringLiteral(" + ?"), 8), contador);
+}
+
 // The counters that `linhas` grow, each product's quantities in the order of
 // its lines, in one statement a product. Codes are grouped as any engine
 // could find them equal (letter case and accents' forms aside); a group
@@ -518,15 +530,34 @@ public:
             }
             instrucoes.append(std::move(c));
         };
-        // On the files a statement costs no round trip, and one the statement
-        // before made needless is not run (Db::Comando::senaoMudou): a pair's
-        // row is added by an insert of its amounts alone, and moved by a
-        // statement of its own only where it was there. On the server, where
-        // every statement sent runs, one insert-or-move.
+        // On the files a statement costs no round trip, and what one changed
+        // is known before the next is made: a pair's row is added by an
+        // insert of its amounts alone, and moved by a statement of its own
+        // only where it was there; a counter grown by all its quantities at
+        // once where its figure allows it, by statements of a few of them
+        // only where it did not. On the server, where every statement sent
+        // runs, each one self-contained: one insert-or-move a pair.
         const bool movePorSi = !d.servidor();
+        // a statement run at once, those before it first: the rows it changed
+        const auto agora = [&](Db::Comando c) {
+            if (!instrucoes.isEmpty()) {
+                d.enviaVarias(instrucoes);
+                instrucoes.clear();
+            }
+            return d.execVarias({std::move(c)}).constFirst();
+        };
         const qsizetype maximo = maximoPorInstrucao();
         QList<double> parte;
-        for (const Contador& c : contadores)
+        for (const Contador& c : contadores) {
+            if (movePorSi) {
+                parte.clear();
+                for (qsizetype k = c.quants.primeira; k >= 0; k = quants[size_t(k)].proxima)
+                    parte << quants[size_t(k)].q;
+                if (const std::optional<RestoExacto> r = restoExacto(parte, 8);
+                    r && agora({texto(m_textoContadores, -1, [] { return sqlContadorDeUmaVez(); }),
+                                {parte.first(), r->soma, c.produto, r->folga}}) > 0)
+                    continue;
+            }
             for (qsizetype k = c.quants.primeira; k >= 0;) {
                 parte.clear();
                 for (; k >= 0 && parte.size() < maximo; k = quants[size_t(k)].proxima)
@@ -539,6 +570,7 @@ public:
                 mais({texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }),
                       valores << c.produto});
             }
+        }
         // each field's amounts, in the order of the lines
         std::array<QList<double>, CamposAcumulado> a;
         for (const Par& p : pares)
@@ -584,15 +616,18 @@ public:
                     liga(false, valores);
                     if (!movePorSi)
                         liga(true, valores);
-                    mais({texto(m_textoNova, (chave * 4 + int(p.primeiro)) * 2 + int(movePorSi),
-                                [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos, movePorSi); }),
-                          valores});
-                    if (movePorSi) {
+                    Db::Comando nova{texto(m_textoNova, (chave * 4 + int(p.primeiro)) * 2 + int(movePorSi),
+                                           [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos, movePorSi); }),
+                                     valores};
+                    if (!movePorSi) {
+                        mais(std::move(nova));
+                    } else if (agora(std::move(nova)) == 0) {
+                        // the row was there: moved, its values made only now
                         QVariantList move;
                         move.reserve(2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
                         liga(true, move);
                         mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
-                              move << p.produto << p.armazem, true});
+                              move << p.produto << p.armazem});
                     }
                 } else {
                     liga(true, valores);

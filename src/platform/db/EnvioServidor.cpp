@@ -202,10 +202,56 @@ void EnvioServidor::enviaVarias(const QList<Db::Comando>& instrucoes)
 {
     // inside a posting on the server, with no listing's read under way and
     // none of a read's transaction
-    if (m_p.transaccao->profundidade() > 0 && !m_p.transaccao->leitura() && !m_p.leitura->aparte()
-        && m_adiadas.adia(instrucoes))
+    if (m_p.transaccao->profundidade() == 0 || m_p.transaccao->leitura() || m_p.leitura->aparte()) {
+        execVarias(instrucoes);
         return;
-    execVarias(instrucoes);
+    }
+    if (m_adiadas.adia(instrucoes))
+        return;
+    // Statements still to be prepared (new, or due to be prepared afresh)
+    // go the ordinary way, their answers awaited. In a long list of others
+    // ready, each run of them goes so alone, and those between are sent
+    // ahead all the same: every statement of the list the ordinary way costs
+    // the station more than the round trips each such run adds (at least
+    // two: the answers sent ahead read, its own), unless it stands among
+    // few others. A statement met again after its run the ordinary way is
+    // ready by then.
+    constexpr qsizetype ProntasPorIda = 32;
+    std::vector<bool> prontas(size_t(instrucoes.size()));
+    std::vector<const QString*> aPreparar;
+    qsizetype nProntas = 0, corridas = 0;
+    for (qsizetype i = 0; i < instrucoes.size(); ++i) {
+        const Db::Comando& c = instrucoes.at(i);
+        bool pronta = guardadas().pronta(c.sql, c.valores.size());
+        if (!pronta) {
+            pronta = std::any_of(aPreparar.cbegin(), aPreparar.cend(), [&](const QString* t) { return *t == c.sql; });
+            if (!pronta)
+                aPreparar.push_back(&c.sql);
+        }
+        prontas[size_t(i)] = pronta;
+        if (pronta)
+            ++nProntas;
+        else if (i == 0 || prontas[size_t(i - 1)])
+            ++corridas;
+    }
+    if (corridas == 0 || nProntas < ProntasPorIda * corridas) {
+        execVarias(instrucoes);
+        return;
+    }
+    for (qsizetype de = 0; de < instrucoes.size();) {
+        const bool pronta = prontas[size_t(de)];
+        qsizetype ate = de + 1;
+        while (ate < instrucoes.size() && prontas[size_t(ate)] == pronta)
+            ++ate;
+        const QList<Db::Comando> parte = instrucoes.mid(de, ate - de);
+        if (!pronta) {
+            execVarias(parte);
+        } else if (!m_adiadas.adia(parte)) {
+            execVarias(instrucoes.mid(de));
+            return;
+        }
+        de = ate;
+    }
 }
 
 QList<int> EnvioServidor::varias(const QList<Db::Comando>& instrucoes)

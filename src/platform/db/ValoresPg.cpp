@@ -7,6 +7,11 @@
 
 #include <QDate>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 namespace ValoresPg {
 
 std::optional<QString> textoValor(const QVariant& v)
@@ -78,12 +83,95 @@ QString comValores(const QString& sql, const QVariantList& binds)
     return comMarcas(sql, binds.size(), [&](qsizetype n) { return literal(binds.at(n)); });
 }
 
+namespace {
+// The text textoValor() gives a double, made without the general
+// conversion where it is sure to give the same: its 17 significant digits,
+// rounded from 18 unless the 18th is a 5 (the value exactly halfway or near
+// it, where the general conversion decides: it rounds a value exactly
+// halfway up), written as it writes them (fixed or with an exponent as
+// printf's %g chooses, no trailing zeros). A posting's many amounts are
+// mostly such values, which the general conversion often works out with
+// big numbers' exact arithmetic, several times the cost.
+bool textoDouble(double d, QByteArray& t)
+{
+    if (d == 0 || !std::isfinite(d))
+        return false;
+    // "[-]d.<17 digits>e<sign><digits>"
+    char c[40];
+    const std::to_chars_result r = std::to_chars(c, c + sizeof c - 1, d, std::chars_format::scientific, 17);
+    if (r.ec != std::errc())
+        return false;
+    *r.ptr = 0;
+    const bool menos = c[0] == '-';
+    const char* p = c + (menos ? 1 : 0);
+    char digitos[18];
+    digitos[0] = p[0];
+    std::memcpy(digitos + 1, p + 2, 17);
+    if (digitos[17] == '5')
+        return false;
+    int x = std::atoi(p + 20);
+    if (digitos[17] > '5') {
+        int k = 16;
+        while (k >= 0 && digitos[k] == '9')
+            digitos[k--] = '0';
+        if (k < 0) {
+            digitos[0] = '1';
+            ++x;
+        } else {
+            ++digitos[k];
+        }
+    }
+    int n = 17;
+    while (n > 1 && digitos[n - 1] == '0')
+        --n;
+    char fora[48];
+    char* o = fora;
+    if (menos)
+        *o++ = '-';
+    if (x >= -4 && x < 17) {
+        if (x >= 0) {
+            for (int i = 0; i <= x; ++i)
+                *o++ = i < n ? digitos[i] : '0';
+            if (n > x + 1)
+                *o++ = '.';
+            for (int i = x + 1; i < n; ++i)
+                *o++ = digitos[i];
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = 0; i < -x - 1; ++i)
+                *o++ = '0';
+            for (int i = 0; i < n; ++i)
+                *o++ = digitos[i];
+        }
+    } else {
+        *o++ = digitos[0];
+        if (n > 1)
+            *o++ = '.';
+        for (int i = 1; i < n; ++i)
+            *o++ = digitos[i];
+        *o++ = 'e';
+        *o++ = x < 0 ? '-' : '+';
+        const int a = std::abs(x);
+        if (a >= 100)
+            *o++ = char('0' + a / 100);
+        *o++ = char('0' + a / 10 % 10);
+        *o++ = char('0' + a % 10);
+    }
+    t = QByteArray(fora, o - fora);
+    return true;
+}
+}
+
 std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos)
 {
     textos.assign(size_t(binds.size()), QByteArray());
     std::vector<const char*> valores(size_t(binds.size()), nullptr);
     for (qsizetype i = 0; i < binds.size(); ++i)
-        if (const std::optional<QString> t = textoValor(binds.at(i))) {
+        if (const QVariant& b = binds.at(i); b.typeId() == QMetaType::Double && !b.isNull()
+                                              && textoDouble(b.toDouble(), textos[size_t(i)])) {
+            valores[size_t(i)] = textos[size_t(i)].constData();
+        } else if (const std::optional<QString> t = textoValor(b)) {
             textos[size_t(i)] = t->toUtf8();
             valores[size_t(i)] = textos[size_t(i)].constData();
         }

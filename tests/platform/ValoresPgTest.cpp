@@ -1,0 +1,55 @@
+// A double bound on the server: the text a prepared statement's parameter
+// gets is the text the same value gets written into a statement, to the
+// digit, whatever the value: the server reads both as the same number (a
+// place it reads as an exact decimal too).
+#include "platform/db/ValoresPg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+QByteArray comoParametro(double d)
+{
+    std::vector<QByteArray> textos;
+    const std::vector<const char*> v = ValoresPg::parametros({d}, textos);
+    return v.at(0) ? QByteArray(v.at(0)) : QByteArray("(null)");
+}
+QByteArray comoLiteral(double d) { return ValoresPg::textoValor(d).value_or(QStringLiteral("(null)")).toUtf8(); }
+}
+
+TEST(ValoresPg, ADoubleGoesAsTheSameTextAsAParameterAndInAStatement)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double casos[] = {
+        0.0, -0.0, 1, -1, 0.1, 0.2, 0.3, 1.0 / 3, 2.0 / 3, 12.5, 0.0001, 0.00001, 1e-5, 9.999999999999999e-5,
+        0.00000001, 0.000000005, 1234.56789012, 9999.9999, 2097151.99999999, 2097152, 4294967295.9999, 4294967296.0,
+        // exactly halfway between two of 17 digits (either way of rounding)
+        1316436775194682.25, -1922616640276132.25, 938359724187170.125, 0.99999999999999999, 99999999999999999.0,
+        1e16, 1e17, 1e21, 1e22, 9.9999999999999999e22, 1e100, 1e-100, 1e300, 1e-300, 5e-324,
+        1.7976931348623157e308, -1.7976931348623157e308, inf, -inf, std::nan("")};
+    for (const double d : casos) {
+        SCOPED_TRACE(QByteArray::number(d, 'g', 17).constData());
+        EXPECT_EQ(comoParametro(d), comoLiteral(d));
+        EXPECT_EQ(comoParametro(-d), comoLiteral(-d));
+    }
+    // any double, and the amounts a posting binds (four and eight places)
+    std::mt19937_64 g(138);
+    std::uniform_int_distribution<quint64> bits;
+    std::uniform_real_distribution<double> valor(-1e7, 1e7);
+    int diferentes = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const quint64 b = bits(g);
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        const double v = valor(g);
+        for (const double x : {d, v, std::round(v * 1e4) / 1e4, std::round(v * 1e8) / 1e8, std::round(v) + 0.5,
+                               std::pow(10.0, int(v) % 300), std::nextafter(std::pow(10.0, int(v) % 300), 0.0)})
+            if (comoParametro(x) != comoLiteral(x) && ++diferentes < 10)
+                ADD_FAILURE() << comoParametro(x).constData() << " != " << comoLiteral(x).constData();
+    }
+    EXPECT_EQ(diferentes, 0);
+}
