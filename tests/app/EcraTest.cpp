@@ -286,15 +286,7 @@ QStringList cortadosComEspaco(QWidget* janela)
             }
         }
     };
-    olha();
-    for (QTabWidget* tw : janela->findChildren<QTabWidget*>()) {
-        const int antes = tw->currentIndex();
-        for (int i = 0; i < tw->count(); ++i) {
-            tw->setCurrentIndex(i);
-            olha();
-        }
-        tw->setCurrentIndex(antes);
-    }
+    Escriturario::emCadaPagina(janela, olha);
     out.removeDuplicates();
     return out;
 }

@@ -4,6 +4,7 @@
 // column's places, and at the right of their box or cell. The windows are
 // walked with the usual separators and again with the other pair, and each
 // figure follows them: none is written in a form of its own.
+#include "support/Escriturario.h"
 #include "support/Figuras.h"
 #include "support/Fixtures.h"
 #include "LojaCheia.h"
@@ -109,17 +110,7 @@ void olha(QWidget* janela, const QString& item, Vistos& v)
 // The figures of every page of `janela`'s tabs.
 void olhaPaginas(QWidget* janela, const QString& item, Vistos& v)
 {
-    olha(janela, item, v);
-    for (QTabWidget* t : janela->findChildren<QTabWidget*>()) {
-        const int antes = t->currentIndex();
-        for (int i = 0; i < t->count(); ++i) {
-            if (i == antes)
-                continue;
-            t->setCurrentIndex(i);
-            olha(janela, item, v);
-        }
-        t->setCurrentIndex(antes);
-    }
+    Escriturario::emCadaPagina(janela, [&] { olha(janela, item, v); });
 }
 
 // What is not in the program's form among the figures seen: a separator of

@@ -2,6 +2,7 @@
 // program runs with: labels, buttons, boxes, column headers, the cells shown
 // and captions. Fonts differ from one desktop to another: the windows are
 // tried at the default font and at a larger one.
+#include "support/Escriturario.h"
 #include "support/Fixtures.h"
 #include "support/TextoInteiro.h"
 #include "LojaCheia.h"
@@ -42,18 +43,8 @@ namespace {
 // The texts cut on every page of the window's tab widgets.
 QStringList cadaPagina(QWidget* janela)
 {
-    QStringList cortados = textosCortados(janela);
-    for (QTabWidget* t : janela->findChildren<QTabWidget*>()) {
-        const int antes = t->currentIndex();
-        for (int i = 0; i < t->count(); ++i) {
-            if (i == antes)
-                continue;
-            t->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            cortados << textosCortados(janela);
-        }
-        t->setCurrentIndex(antes);
-    }
+    QStringList cortados;
+    Escriturario::emCadaPagina(janela, [&] { cortados << textosCortados(janela); });
     cortados.removeDuplicates();
     return cortados;
 }

@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/Modais.h"
@@ -156,6 +158,25 @@ inline void digita(QWidget* campo, const QString& texto)
 }
 
 // Whether the focus is in `w` (a number or date box: in its inner box).
+// `olha` on the page of `janela` shown, then on every other page of each of
+// its tab widgets, shown in turn as the clerk would show it; the pages shown
+// before are shown again after.
+inline void emCadaPagina(QWidget* janela, const std::function<void()>& olha)
+{
+    olha();
+    for (QTabWidget* t : janela->findChildren<QTabWidget*>()) {
+        const int antes = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (i == antes)
+                continue;
+            t->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            olha();
+        }
+        t->setCurrentIndex(antes);
+    }
+}
+
 inline bool temFoco(const QWidget* w) { return foco() && (foco() == w || w->isAncestorOf(foco())); }
 
 }
