@@ -225,11 +225,12 @@ bool leMuito(const QJsonObject& no, const Chaves& chaves, bool abaixoDeLimite = 
 // large its tables grow, so judging it again would find it the same.
 bool soPorChaves(const QJsonObject& no, const Chaves& chaves)
 {
-    if (no.contains(QLatin1String("Relation Name")) && no.value(QLatin1String("Node Type")).toString() != QLatin1String("ModifyTable")
-        && !porChave(no, chaves))
+    const bool muda = no.value(QLatin1String("Node Type")).toString() == QLatin1String("ModifyTable");
+    if (no.contains(QLatin1String("Relation Name")) && !muda && !porChave(no, chaves))
         return false;
     const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
-    return std::all_of(filhos.begin(), filhos.end(), [&](const QJsonValue& v) { return soPorChaves(v.toObject(), chaves); });
+    return std::all_of(filhos.begin(), filhos.end(),
+                       [&](const QJsonValue& v) { return soPorChaves(v.toObject(), chaves); });
 }
 
 // How a statement is to run, from its plan made for no value (EXPLAIN
