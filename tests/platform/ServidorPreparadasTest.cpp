@@ -414,3 +414,35 @@ TEST_F(ServidorPreparadas, ALookupByAWholeKeyKeepsItsPlan)
             << c.caso;
     }
 }
+
+// A statement whose plan reads every table by a whole unique key (or none:
+// an insert) reads as little however its tables grow: prepared once and run
+// by its plan from then on, where one over part of a key is prepared afresh
+// and judged again after 32 runs, then 64.
+TEST_F(ServidorPreparadas, AStatementReadingByWholeKeysAloneIsPreparedOnce)
+{
+    cresce();
+    db().exec("analyze proacu");
+    const QString chave = "select qea from proacu where produto = ? and armazem = ?";
+    const QString insere = "insert into proacu (produto, armazem, qea) values (?, ?, ?) "
+                           "on conflict (produto, armazem) do update set qea = proacu.qea + excluded.qea";
+    const QString parte = "select count(*) from proacu where produto = ?";
+    for (int i = 1; i <= 100; ++i) {
+        EXPECT_EQ(db().scalar(chave, {codigo(i), "001"}).toInt(), 0);
+        EXPECT_EQ(db().scalar(parte, {codigo(i)}).toInt(), 1);
+        Transaction t;
+        db().exec(insere, {codigo(i % 3), "002", 1});
+        t.commit();
+    }
+    const auto corridas = [](const QString& sql) {
+        return db().scalar("select coalesce(max(generic_plans + custom_plans), 0) from pg_prepared_statements "
+                           "where statement = ?",
+                           {marcado(sql)})
+            .toInt();
+    };
+    EXPECT_GE(corridas(chave), 100);
+    EXPECT_GE(corridas(insere), 100);
+    // prepared afresh after its 32nd run and its 96th: its last few runs
+    EXPECT_LT(corridas(parte), 10);
+    EXPECT_EQ(db().scalar("select sum(qea) from proacu where armazem = '002'").toInt(), 100);
+}

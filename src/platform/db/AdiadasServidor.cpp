@@ -56,9 +56,7 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
         m_lig.inicioNaFila();
         m_doInicio = m_lig.transaccao().mandaInicio(conn, recusado);
         m_porLer += m_doInicio;
-        // Their answers sent back at once, ahead of the writes': the id is
-        // there before the COMMIT runs, whatever happens to the answers after.
-        enviadas = m_doInicio > 0 && libpq().PQsendFlushRequest(conn);
+        enviadas = m_doInicio > 0;
     }
     // kept to be sent again should the BEGIN at their head be refused
     m_lig.depoisDoInicio(instrucoes);
@@ -69,8 +67,9 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
             ++m_porLer;
     }
     m_lig.desarma();
-    // the answers that have come read now, so that they never pile up
-    if (enviadas)
+    // the answers that have come read now, so that they never pile up (a
+    // message begun with its BEGIN here has none yet: it goes whole later)
+    if (enviadas && !comInicio)
         le(conn);
     if (!enviadas || m_falhaAdiada || libpq().PQstatus(conn) != CONNECTION_OK)
         recolhe();
@@ -142,11 +141,15 @@ std::optional<QSqlError> AdiadasServidor::termina(bool comCommit, bool commitRec
     std::optional<QSqlError> falha = std::exchange(m_falhaAdiada, {});
     // The COMMIT after the others, in the same message: the server skips it
     // when one of them failed, and the transaction stays open, refusing.
+    // With the BEGIN at their head, the answers before it sent back ahead of
+    // it: the transaction's id is here before the COMMIT runs, whatever
+    // happens to the COMMIT's answer.
     const QByteArray commit =
         commitRecusado ? CanalPg::recusadaPeloGancho(QStringLiteral("COMMIT")) : QByteArray("COMMIT");
     const bool enviada = m_canal.enviaPg(conn, [&] {
         return (!comCommit
-                || libpq().PQsendQueryParams(conn, commit.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+                || ((m_doInicio == 0 || libpq().PQsendFlushRequest(conn))
+                    && libpq().PQsendQueryParams(conn, commit.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)))
                && libpq().PQpipelineSync(conn);
     }, [&](PGresult* r) {
         if (libpq().PQresultStatus(r) != PGRES_PIPELINE_SYNC)

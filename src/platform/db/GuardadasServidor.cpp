@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 
 using namespace TextoInstrucao;
 using namespace ValoresPg;
@@ -25,6 +26,10 @@ constexpr qsizetype MaximoPreparadasPg = 256;
 
 // The rows an index may give and its read still be a lookup.
 constexpr double PoucasLinhas = 100;
+
+// The runs after which a statement that reads by keys alone is prepared
+// afresh: never.
+constexpr quint32 SempreGuardada = std::numeric_limits<quint32>::max();
 
 // The unique keys of the tables a statement names, by the table's name
 // (as EXPLAIN names it): each key's fields, as the server writes them in a
@@ -214,11 +219,29 @@ bool leMuito(const QJsonObject& no, const Chaves& chaves, bool abaixoDeLimite = 
                        [&](const QJsonValue& v) { return leMuito(v.toObject(), chaves, limite); });
 }
 
-// The same of EXPLAIN (FORMAT JSON)'s text; true for one it cannot read.
-bool planoLeMuito(const QByteArray& json, const Chaves& chaves)
+// Whether a plan (a node of EXPLAIN's JSON, with those under it) reads
+// every table it reads by an equality of a whole unique key to a value
+// (porChave; the table a node changes is not read by it): a plan however
+// large its tables grow, so judging it again would find it the same.
+bool soPorChaves(const QJsonObject& no, const Chaves& chaves)
+{
+    const bool muda = no.value(QLatin1String("Node Type")).toString() == QLatin1String("ModifyTable");
+    if (no.contains(QLatin1String("Relation Name")) && !muda && !porChave(no, chaves))
+        return false;
+    const QJsonArray filhos = no.value(QLatin1String("Plans")).toArray();
+    return std::all_of(filhos.begin(), filhos.end(),
+                       [&](const QJsonValue& v) { return soPorChaves(v.toObject(), chaves); });
+}
+
+// How a statement is to run, from its plan made for no value (EXPLAIN
+// (FORMAT JSON)'s text).
+enum class Juizo { LeMuito, LePouco, SoPorChaves };
+Juizo julga(const QByteArray& json, const Chaves& chaves)
 {
     const QJsonObject plano = QJsonDocument::fromJson(json).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
-    return plano.isEmpty() || leMuito(plano, chaves);
+    if (plano.isEmpty() || leMuito(plano, chaves))
+        return Juizo::LeMuito;
+    return soPorChaves(plano, chaves) ? Juizo::SoPorChaves : Juizo::LePouco;
 }
 }
 
@@ -263,7 +286,7 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
         if (it->valores != valores)
             return {};
         it->uso = ++m_usosPg;
-        if (it->nome.isEmpty() || ++it->corridas < it->renova)
+        if (it->nome.isEmpty() || it->renova == SempreGuardada || ++it->corridas < it->renova)
             return {it->nome, it->texto};
         renova = it->renova < (1u << 30) ? 2 * it->renova : it->renova;
         m_largarPg << it->nome;
@@ -359,7 +382,11 @@ CorridaPg GuardadasServidor::preparada(pg_conn* conn, const QString& sql, qsizet
     Chaves chavesDe;
     for (const auto& [tabela, campos] : std::as_const(indices))
         chavesDe[tabela] << campos;
-    const QByteArray porValores = feita && planoLeMuito(plano, chavesDe) ? texto : QByteArray();
+    const Juizo juizo = feita ? julga(plano, chavesDe) : Juizo::LePouco;
+    const QByteArray porValores = juizo == Juizo::LeMuito ? texto : QByteArray();
+    // one that reads by keys alone is judged once: kept as it is
+    if (juizo == Juizo::SoPorChaves)
+        renova = SempreGuardada;
     m_preparadasPg.insert(sql, PreparadaPg{feita ? nome : QByteArray(), ++m_usosPg, valores, 0, renova, porValores});
     return {feita ? nome : QByteArray(), porValores};
 }
@@ -464,7 +491,7 @@ bool GuardadasServidor::pronta(const QString& sql, qsizetype valores) const
 {
     const auto it = m_preparadasPg.constFind(sql);
     return it != m_preparadasPg.cend() && !it->nome.isEmpty() && it->valores == valores
-           && it->corridas + 1 < it->renova;
+           && (it->renova == SempreGuardada || it->corridas + 1 < it->renova);
 }
 
 CorridaPg GuardadasServidor::conta(const QString& sql)

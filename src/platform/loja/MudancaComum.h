@@ -34,10 +34,10 @@ inline const QString InsereMarca = QStringLiteral("insert into main.LojaMudada (
 inline const QString LeMarca = QStringLiteral("select Destino, Data from main.LojaMudada");
 inline const QString ExisteMarcaFicheiros =
     QStringLiteral("select count(*) from main.sqlite_master where type = 'table' and lower(name) = 'lojamudada'");
-// by the catalogue's index of names
+// by the catalogue's cache of names (nothing to plan: every posting's start
+// on the server asks it)
 inline const QString ExisteMarcaServidor =
-    QStringLiteral("select count(*) from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
-                   "where n.nspname = 'main' and c.relname = 'lojamudada'");
+    QStringLiteral("select case when to_regclass('main.lojamudada') is null then 0 else 1 end");
 
 // The lock a move from the server holds for its whole run, by which a
 // station starting meanwhile knows it (the shop held alone keeps postings
