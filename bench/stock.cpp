@@ -299,7 +299,9 @@ bool soTransaccao = false, soSozinhas = false;
 
 void corre()
 {
-    const int rondas = 5;
+    // fifteen rounds: at five, one slow moment of a loaded machine could move
+    // the median of either side by a third
+    const int rondas = 15;
     const bool servidor = BaseServidor::noServidor();
     const TextosPiso textos;
     const QSqlDatabase h = db().handle();
