@@ -520,15 +520,25 @@ public:
         larga();
         if (!algo)
             return;
-        // sent a few hundred at a time, which the same memory then holds (a
-        // statement run only where the one before changed no row sent with it)
+        // sent a few hundred at a time, which the same memory then holds:
+        // the first `feitas` of `instrucoes`, each one's list of values
+        // emptied and filled again for the next
         QList<Db::Comando> instrucoes;
-        const auto mais = [&](Db::Comando c) {
-            if (instrucoes.size() >= 256 && !c.senaoMudou) {
-                d.enviaVarias(instrucoes);
-                instrucoes.clear();
-            }
-            instrucoes.append(std::move(c));
+        qsizetype feitas = 0;
+        const auto enviaFeitas = [&] {
+            d.enviaVarias(feitas == instrucoes.size() ? instrucoes : instrucoes.first(feitas));
+            feitas = 0;
+        };
+        // the next statement, `sql`: its values, to be given
+        const auto mais = [&](const QString& sql) -> QVariantList& {
+            if (feitas >= 256)
+                enviaFeitas();
+            if (feitas == instrucoes.size())
+                instrucoes.emplaceBack();
+            Db::Comando& c = instrucoes[feitas++];
+            c.sql = sql;
+            c.valores.clear();
+            return c.valores;
         };
         // On the files a statement costs no round trip, and what one changed
         // is known before the next is made: a pair's row is added by an
@@ -540,10 +550,8 @@ public:
         const bool movePorSi = !d.servidor();
         // a statement run at once, those before it first: the rows it changed
         const auto agora = [&](Db::Comando c) {
-            if (!instrucoes.isEmpty()) {
-                d.enviaVarias(instrucoes);
-                instrucoes.clear();
-            }
+            if (feitas > 0)
+                enviaFeitas();
             return d.execVarias({std::move(c)}).constFirst();
         };
         const qsizetype maximo = maximoPorInstrucao();
@@ -563,12 +571,11 @@ public:
                 for (; k >= 0 && parte.size() < maximo; k = quants[size_t(k)].proxima)
                     parte << quants[size_t(k)].q;
                 const std::optional<RestoExacto> r = restoExacto(parte, 8);
-                QVariantList valores;
-                valores.reserve(parte.size() + 4);
-                ligaSomas(parte, r, true, valores);
                 const int n = int(parte.size());
-                mais({texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }),
-                      valores << c.produto});
+                QVariantList& valores =
+                    mais(texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }));
+                ligaSomas(parte, r, true, valores);
+                valores << c.produto;
             }
         }
         // each field's amounts, in the order of the lines
@@ -604,39 +611,39 @@ public:
                             ligaSomas(a[i], r[i], guardado, v);
                 };
                 const int chave = ((int(umaVez) * 32 + int(todos)) * 100 + ns) * 100 + ne;
-                QVariantList valores;
-                valores.reserve(2 + 2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
+                const auto move = [&] {
+                    QVariantList& valores = mais(texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }));
+                    liga(true, valores);
+                    valores << p.produto << p.armazem;
+                };
                 if (ns + ne == 0) {
                     // a code that moves nothing: the row added empty unless there
-                    mais({texto(m_textoNova, int(p.primeiro), [&] { return sqlNovaMovida(p.primeiro, 0, 0); }),
-                          {p.produto, p.armazem, p.produto, p.armazem}});
+                    mais(texto(m_textoNova, int(p.primeiro), [&] { return sqlNovaMovida(p.primeiro, 0, 0); }))
+                        << p.produto << p.armazem << p.produto << p.armazem;
                 } else if (de == 0) {
                     // the row added, or moved when there, by the first of its statements
-                    valores << p.produto << p.armazem;
-                    liga(false, valores);
-                    if (!movePorSi)
-                        liga(true, valores);
-                    Db::Comando nova{texto(m_textoNova, (chave * 4 + int(p.primeiro)) * 2 + int(movePorSi),
-                                           [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos, movePorSi); }),
-                                     valores};
+                    const QString& sql = texto(m_textoNova, (chave * 4 + int(p.primeiro)) * 2 + int(movePorSi),
+                                               [&] { return sqlAcrescentaOuMove(p.primeiro, ns, ne, umaVez, todos, movePorSi); });
                     if (!movePorSi) {
-                        mais(std::move(nova));
-                    } else if (agora(std::move(nova)) == 0) {
+                        QVariantList& valores = mais(sql);
+                        valores << p.produto << p.armazem;
+                        liga(false, valores);
+                        liga(true, valores);
+                    } else {
+                        QVariantList valores;
+                        valores.reserve(2 + 2 * ns + 3 * ne + CamposAcumulado);
+                        valores << p.produto << p.armazem;
+                        liga(false, valores);
                         // the row was there: moved, its values made only now
-                        QVariantList move;
-                        move.reserve(2 * (2 * ns + 3 * ne) + 3 * CamposAcumulado);
-                        liga(true, move);
-                        mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
-                              move << p.produto << p.armazem});
+                        if (agora({sql, valores}) == 0)
+                            move();
                     }
                 } else {
-                    liga(true, valores);
-                    mais({texto(m_textoMove, chave, [&] { return sqlMove(ns, ne, umaVez); }),
-                          valores << p.produto << p.armazem});
+                    move();
                 }
             }
-        if (!instrucoes.isEmpty())
-            d.enviaVarias(instrucoes);
+        if (feitas > 0)
+            enviaFeitas();
         envio.clear();
         envio.troca(*this);
     }

@@ -4,6 +4,10 @@
 // place it reads as an exact decimal too).
 #include "platform/db/ValoresPg.h"
 
+#include "platform/Currency.h"
+
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,4 +56,38 @@ TEST(ValoresPg, ADoubleGoesAsTheSameTextAsAParameterAndInAStatement)
                 ADD_FAILURE() << comoParametro(x).constData() << " != " << comoLiteral(x).constData();
     }
     EXPECT_EQ(diferentes, 0);
+}
+
+// Many statements' values written into one buffer kept for the next: each
+// value's text is the one it gets alone, a missing one none, every
+// statement's still there once all are written (the buffer grown under
+// them), and the same again after the buffer is emptied and filled anew.
+TEST(ValoresPg, ManyStatementsValuesInOneBufferAreEachTheirOwnText)
+{
+    const QVariantList valores = {QStringLiteral("P-001"), QString(), QStringLiteral(""), QStringLiteral("Armazém"),
+                                  QStringLiteral("a\u0000b"), QStringLiteral("x'y"), QVariant(), QVariant(QMetaType::fromType<double>()),
+                                  0.1, -0.0, 12.5, 7, QVariant::fromValue(Currency::fromDouble(12.34)), qint64(1) << 40, true, QDate(2026, 12, 17),
+                                  QString(300, QLatin1Char('z'))};
+    ValoresPg::Parametros p;
+    for (int vez = 0; vez < 2; ++vez) {
+        p.limpa();
+        // one statement per value, then all of them in one, then none
+        for (const QVariant& v : valores)
+            p.junta({v});
+        p.junta(valores);
+        p.junta({});
+        for (qsizetype i = 0; i <= valores.size(); ++i)
+            for (qsizetype k = 0; k < (i < valores.size() ? 1 : valores.size()); ++k) {
+                const QVariant& v = i < valores.size() ? valores.at(i) : valores.at(k);
+                SCOPED_TRACE(v.toString().toStdString());
+                const std::optional<QString> esperado = ValoresPg::textoValor(v);
+                const char* t = p.valores(i)[k];
+                ASSERT_EQ(t == nullptr, !esperado);
+                if (t) {
+                    EXPECT_EQ(QByteArray(t), esperado->toUtf8());
+                }
+            }
+    }
+    // half a surrogate pair refused before anything is sent
+    EXPECT_ANY_THROW(p.junta({QString(QChar(0xD800))}));
 }

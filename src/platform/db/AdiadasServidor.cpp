@@ -37,10 +37,9 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
     m_p.envio->confereVarias(instrucoes);
     // each statement's values made first (a text the server cannot take is
     // refused there, nothing sent): nothing but the sending under the watch
-    std::vector<std::vector<QByteArray>> guardados(size_t(instrucoes.size()));
-    std::vector<std::vector<const char*>> valores(size_t(instrucoes.size()));
-    for (qsizetype i = 0; i < instrucoes.size(); ++i)
-        valores[size_t(i)] = ValoresPg::parametros(instrucoes.at(i).valores, guardados[size_t(i)]);
+    m_parametros.limpa();
+    for (const Db::Comando& c : instrucoes)
+        m_parametros.junta(c.valores);
     if (!m_adiando) {
         if (!libpq().PQenterPipelineMode(conn))
             return false;
@@ -62,7 +61,7 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
     m_lig.depoisDoInicio(instrucoes);
     for (qsizetype i = 0; enviadas && i < instrucoes.size(); ++i) {
         const CorridaPg corrida = m_lig.guardadas().conta(instrucoes.at(i).sql);
-        enviadas = corrida.envia(conn, valores[size_t(i)]);
+        enviadas = corrida.envia(conn, m_parametros.valores(i), int(instrucoes.at(i).valores.size()));
         if (enviadas)
             ++m_porLer;
     }

@@ -8,6 +8,7 @@
 // the posting's commit), where the first failure among them is thrown.
 #include "platform/Db.h"
 #include "platform/db/CanalPg.h"
+#include "platform/db/ValoresPg.h"
 
 #include <QSqlError>
 #include <optional>
@@ -52,6 +53,8 @@ private:
     bool m_adiando = false;
     qsizetype m_porLer = 0;
     std::optional<QSqlError> m_falhaAdiada;
+    // the values' texts of the statements sent, their buffer kept for the next
+    ValoresPg::Parametros m_parametros;
     // The answers read since the pipeline began, and the BEGIN's statements
     // at its head (0: none; what became of them is the connection's,
     // LigacaoServidor::NaFila).

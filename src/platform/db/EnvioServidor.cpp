@@ -327,14 +327,15 @@ QList<int> EnvioServidor::correVarias(qsizetype n, const QList<const Db::Comando
         // each statement's values or text made first (a text the server
         // cannot take is refused there): nothing but the sending in the
         // pipeline, under the watch
-        std::vector<std::vector<QByteArray>> guardados(static_cast<size_t>(n));
-        std::vector<std::vector<const char*>> valores(static_cast<size_t>(n));
+        Parametros valores;
         std::vector<QByteArray> textos(static_cast<size_t>(n));
         for (qsizetype k = 0; k < n; ++k) {
-            if (corridas.at(k).nome.isEmpty())
+            if (corridas.at(k).nome.isEmpty()) {
                 textos[size_t(k)] = texto(k).toUtf8();
-            else
-                valores[size_t(k)] = parametros(comandos.at(k)->valores, guardados[size_t(k)]);
+                valores.junta({});
+            } else {
+                valores.junta(comandos.at(k)->valores);
+            }
         }
         if (libpq().PQenterPipelineMode(conn)) {
             enviada = m_canal.enviaPg(conn, [&] {
@@ -342,7 +343,8 @@ QList<int> EnvioServidor::correVarias(qsizetype n, const QList<const Db::Comando
                     const int posta = corridas.at(k).nome.isEmpty()
                                           ? libpq().PQsendQueryParams(conn, textos[size_t(k)].constData(), 0, nullptr,
                                                                       nullptr, nullptr, nullptr, 0)
-                                          : corridas.at(k).envia(conn, valores[size_t(k)]);
+                                          : corridas.at(k).envia(conn, valores.valores(k),
+                                                                 int(comandos.at(k)->valores.size()));
                     if (!posta)
                         return 0;
                 }

@@ -245,13 +245,12 @@ Juizo julga(const QByteArray& json, const Chaves& chaves)
 }
 }
 
-int CorridaPg::envia(pg_conn* conn, const std::vector<const char*>& valores) const
+int CorridaPg::envia(pg_conn* conn, const char* const* valores, int n) const
 {
     // unnamed, the server plans the statement for the values bound to it
-    return texto.isEmpty() ? libpq().PQsendQueryPrepared(conn, nome.constData(), int(valores.size()), valores.data(),
-                                                         nullptr, nullptr, 0)
-                           : libpq().PQsendQueryParams(conn, texto.constData(), int(valores.size()), nullptr,
-                                                       valores.data(), nullptr, nullptr, 0);
+    return texto.isEmpty()
+               ? libpq().PQsendQueryPrepared(conn, nome.constData(), n, valores, nullptr, nullptr, 0)
+               : libpq().PQsendQueryParams(conn, texto.constData(), n, nullptr, valores, nullptr, nullptr, 0);
 }
 
 GuardadasServidor::GuardadasServidor(PartesDb& p, LigacaoServidor& l) : m_lig(l), m_canal(p, l) {}

@@ -29,7 +29,11 @@ struct CorridaPg {
     QByteArray nome;
     QByteArray texto;
     // a run with `valores` sent (libpq's PQsend*), its result
-    int envia(pg_conn* conn, const std::vector<const char*>& valores) const;
+    int envia(pg_conn* conn, const char* const* valores, int n) const;
+    int envia(pg_conn* conn, const std::vector<const char*>& valores) const
+    {
+        return envia(conn, valores.data(), int(valores.size()));
+    }
 };
 
 class GuardadasServidor final : public DbGuardadas {

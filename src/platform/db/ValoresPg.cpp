@@ -92,15 +92,22 @@ namespace {
 // printf's %g chooses, no trailing zeros). A posting's many amounts are
 // mostly such values, which the general conversion often works out with
 // big numbers' exact arithmetic, several times the cost.
-bool textoDouble(double d, QByteArray& t)
+// The text written at `fora` (room for 32), its length; 0 where the general
+// conversion is to decide.
+int textoDouble(double d, char* fora)
 {
-    if (d == 0 || !std::isfinite(d))
-        return false;
+    if (!std::isfinite(d))
+        return 0;
+    if (d == 0) {
+        // as the general conversion writes a zero of either sign
+        *fora = '0';
+        return 1;
+    }
     // "[-]d.<17 digits>e<sign><digits>"
     char c[40];
     const std::to_chars_result r = std::to_chars(c, c + sizeof c - 1, d, std::chars_format::scientific, 17);
     if (r.ec != std::errc())
-        return false;
+        return 0;
     *r.ptr = 0;
     const bool menos = c[0] == '-';
     const char* p = c + (menos ? 1 : 0);
@@ -108,7 +115,7 @@ bool textoDouble(double d, QByteArray& t)
     digitos[0] = p[0];
     std::memcpy(digitos + 1, p + 2, 17);
     if (digitos[17] == '5')
-        return false;
+        return 0;
     int x = std::atoi(p + 20);
     if (digitos[17] > '5') {
         int k = 16;
@@ -124,7 +131,6 @@ bool textoDouble(double d, QByteArray& t)
     int n = 17;
     while (n > 1 && digitos[n - 1] == '0')
         --n;
-    char fora[48];
     char* o = fora;
     if (menos)
         *o++ = '-';
@@ -158,24 +164,92 @@ bool textoDouble(double d, QByteArray& t)
         *o++ = char('0' + a / 10 % 10);
         *o++ = char('0' + a % 10);
     }
-    t = QByteArray(fora, o - fora);
-    return true;
+    return int(o - fora);
 }
+}
+
+bool escreveParametro(const QVariant& v, std::string& texto)
+{
+    if (v.typeId() == QMetaType::Double && !v.isNull()) {
+        char c[32];
+        if (const int n = textoDouble(*static_cast<const double*>(v.constData()), c)) {
+            texto.append(c, size_t(n));
+            return true;
+        }
+    } else if (v.typeId() == QMetaType::QString) {
+        // a text of ASCII characters, none a NUL, is its own UTF-8 and
+        // needs no check: written as it stands
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const size_t antes = texto.size();
+        texto.resize(antes + size_t(t.size()));
+        char* o = texto.data() + antes;
+        bool ascii = true;
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (u == 0 || u >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *o++ = char(u);
+        }
+        if (ascii)
+            return true;
+        texto.resize(antes);
+    }
+    const std::optional<QString> t = textoValor(v);
+    if (!t)
+        return false;
+    const QByteArray u = t->toUtf8();
+    texto.append(u.constData(), size_t(u.size()));
+    return true;
 }
 
 std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos)
 {
     textos.assign(size_t(binds.size()), QByteArray());
     std::vector<const char*> valores(size_t(binds.size()), nullptr);
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        if (const QVariant& b = binds.at(i); b.typeId() == QMetaType::Double && !b.isNull()
-                                              && textoDouble(b.toDouble(), textos[size_t(i)])) {
-            valores[size_t(i)] = textos[size_t(i)].constData();
-        } else if (const std::optional<QString> t = textoValor(b)) {
-            textos[size_t(i)] = t->toUtf8();
+    std::string t;
+    for (qsizetype i = 0; i < binds.size(); ++i) {
+        t.clear();
+        if (escreveParametro(binds.at(i), t)) {
+            textos[size_t(i)] = QByteArray(t.data(), qsizetype(t.size()));
             valores[size_t(i)] = textos[size_t(i)].constData();
         }
+    }
     return valores;
+}
+
+void Parametros::limpa()
+{
+    m_texto.clear();
+    m_onde.clear();
+    m_de.clear();
+    m_ponteiros.clear();
+}
+
+void Parametros::junta(const QVariantList& binds)
+{
+    m_de.push_back(m_onde.size());
+    for (const QVariant& b : binds) {
+        const size_t antes = m_texto.size();
+        if (escreveParametro(b, m_texto)) {
+            m_texto.push_back('\0');
+            m_onde.push_back(qsizetype(antes));
+        } else {
+            m_onde.push_back(-1);
+        }
+    }
+}
+
+const char* const* Parametros::valores(qsizetype i)
+{
+    // made once all are written: the text may have moved as it grew
+    if (m_ponteiros.size() != m_onde.size()) {
+        m_ponteiros.resize(m_onde.size());
+        for (size_t k = 0; k < m_onde.size(); ++k)
+            m_ponteiros[k] = m_onde[k] < 0 ? nullptr : m_texto.data() + m_onde[k];
+    }
+    return m_ponteiros.data() + m_de.at(size_t(i));
 }
 
 }

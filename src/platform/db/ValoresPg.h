@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ValoresPg {
@@ -29,8 +30,31 @@ QString comMarcas(const QString& sql, qsizetype valores, const std::function<QSt
 // `sql` with each "?" replaced by its value.
 QString comValores(const QString& sql, const QVariantList& binds);
 
+// A value as a prepared statement's parameter: its text appended to
+// `texto`; false, nothing appended, for a missing one.
+bool escreveParametro(const QVariant& v, std::string& texto);
+
 // The values as a prepared statement's parameters: each one's text (kept in
 // `textos`), null for a missing one.
 std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos);
+
+// Many statements' parameters, their texts one after another in one buffer
+// kept for the next statements: no text of its own for each value.
+class Parametros {
+public:
+    // Forgets them all (the buffer kept).
+    void limpa();
+    // One more statement's values.
+    void junta(const QVariantList& binds);
+    // The texts of the i-th statement's values joined (null for a missing
+    // one), as many as it has, valid until the next junta() or limpa().
+    const char* const* valores(qsizetype i);
+
+private:
+    std::string m_texto;  // each text followed by its NUL
+    std::vector<qsizetype> m_onde;  // each value's text in m_texto, -1: missing
+    std::vector<size_t> m_de;  // each statement's first value in m_onde
+    std::vector<const char*> m_ponteiros;
+};
 
 }
