@@ -302,6 +302,7 @@ void corre()
     // fifteen rounds: at five, one slow moment of a loaded machine could move
     // the median of either side by a third
     const int rondas = 15;
+    static_assert(rondas <= 36);
     const bool servidor = BaseServidor::noServidor();
     const TextosPiso textos;
     const QSqlDatabase h = db().handle();
@@ -312,8 +313,10 @@ void corre()
         constexpr int N = 10000;
         std::vector<double> r, f, g, cr, cg;
         for (int k = 0; k < rondas; ++k) {
-            const QString sr = QStringLiteral("R%1_").arg(k), sf = QStringLiteral("F%1_").arg(k),
-                          sg = QStringLiteral("G%1_").arg(k);
+            // each series' prefix three letters long, as the checks read it
+            const QString n = QString::number(k, 36).toUpper();
+            const QString sr = QStringLiteral("R%1_").arg(n), sf = QStringLiteral("F%1_").arg(n),
+                          sg = QStringLiteral("G%1_").arg(n);
             criaProdutos(sr);
             criaProdutos(sf);
             criaProdutos(sg);
