@@ -18,9 +18,10 @@
 namespace {
 QByteArray comoParametro(double d)
 {
-    std::vector<QByteArray> textos;
-    const std::vector<const char*> v = ValoresPg::parametros({d}, textos);
-    return v.at(0) ? QByteArray(v.at(0)) : QByteArray("(null)");
+    ValoresPg::Parametros p;
+    p.junta({d});
+    const char* v = p.valores(0)[0];
+    return v ? QByteArray(v) : QByteArray("(null)");
 }
 QByteArray comoLiteral(double d) { return ValoresPg::textoValor(d).value_or(QStringLiteral("(null)")).toUtf8(); }
 }

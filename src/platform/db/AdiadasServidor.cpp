@@ -61,7 +61,7 @@ bool AdiadasServidor::adia(const QList<Db::Comando>& instrucoes)
     m_lig.depoisDoInicio(instrucoes);
     for (qsizetype i = 0; enviadas && i < instrucoes.size(); ++i) {
         const CorridaPg corrida = m_lig.guardadas().conta(instrucoes.at(i).sql);
-        enviadas = corrida.envia(conn, m_parametros.valores(i), int(instrucoes.at(i).valores.size()));
+        enviadas = corrida.envia(conn, m_parametros, i);
         if (enviadas)
             ++m_porLer;
     }

@@ -343,8 +343,7 @@ QList<int> EnvioServidor::correVarias(qsizetype n, const QList<const Db::Comando
                     const int posta = corridas.at(k).nome.isEmpty()
                                           ? libpq().PQsendQueryParams(conn, textos[size_t(k)].constData(), 0, nullptr,
                                                                       nullptr, nullptr, nullptr, 0)
-                                          : corridas.at(k).envia(conn, valores.valores(k),
-                                                                 int(comandos.at(k)->valores.size()));
+                                          : corridas.at(k).envia(conn, valores, k);
                     if (!posta)
                         return 0;
                 }
@@ -397,14 +396,14 @@ pg_result* EnvioServidor::correPreparadaPg(const QString& sql, const QVariantLis
     pg_conn* conn = m_lig.pg();
     if (!conn || libpq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return nullptr;
-    std::vector<QByteArray> textos;
-    const std::vector<const char*> valores = parametros(binds, textos);
+    Parametros valores;
+    valores.junta(binds);
     for (int vez = 0;; ++vez) {
         const CorridaPg corrida = guardadas().preparada(conn, sql, binds.size());
         const QByteArray& nome = corrida.nome;
         if (nome.isEmpty())
             return nullptr;
-        const auto envia = [&] { return corrida.envia(conn, valores); };
+        const auto envia = [&] { return corrida.envia(conn, valores, 0); };
         // A posting's first write asks for the transaction's id in the same
         // round trip (the server gives it one with the write), which its
         // COMMIT needs should the answer be lost.

@@ -245,12 +245,13 @@ Juizo julga(const QByteArray& json, const Chaves& chaves)
 }
 }
 
-int CorridaPg::envia(pg_conn* conn, const char* const* valores, int n) const
+int CorridaPg::envia(pg_conn* conn, ValoresPg::Parametros& valores, qsizetype i) const
 {
+    const char* const* v = valores.valores(i);
+    const int n = valores.quantos(i);
     // unnamed, the server plans the statement for the values bound to it
-    return texto.isEmpty()
-               ? libpq().PQsendQueryPrepared(conn, nome.constData(), n, valores, nullptr, nullptr, 0)
-               : libpq().PQsendQueryParams(conn, texto.constData(), n, nullptr, valores, nullptr, nullptr, 0);
+    return texto.isEmpty() ? libpq().PQsendQueryPrepared(conn, nome.constData(), n, v, nullptr, nullptr, 0)
+                           : libpq().PQsendQueryParams(conn, texto.constData(), n, nullptr, v, nullptr, nullptr, 0);
 }
 
 GuardadasServidor::GuardadasServidor(PartesDb& p, LigacaoServidor& l) : m_lig(l), m_canal(p, l) {}
@@ -403,10 +404,10 @@ QStringList GuardadasServidor::plano(const QString& sql, const QVariantList& bin
     execute += QLatin1Char(')');
     const QByteArray explica =
         it->texto.isEmpty() ? comValores(execute, binds).toUtf8() : QByteArray("explain ") + it->texto;
-    std::vector<QByteArray> textos;
-    const std::vector<const char*> valores = it->texto.isEmpty() ? std::vector<const char*>() : parametros(binds, textos);
+    Parametros valores;
+    valores.junta(it->texto.isEmpty() ? QVariantList() : binds);
     PGresult* r = m_canal.umResultadoPg(conn, [&] {
-        return libpq().PQsendQueryParams(conn, explica.constData(), int(valores.size()), nullptr, valores.data(),
+        return libpq().PQsendQueryParams(conn, explica.constData(), valores.quantos(0), nullptr, valores.valores(0),
                                          nullptr, nullptr, 0);
     });
     m_canal.confereResultadoPg(conn, r);

@@ -9,6 +9,7 @@
 // forgotten and let go on the server.
 #include "platform/db/CanalPg.h"
 #include "platform/db/DbGuardadas.h"
+#include "platform/db/ValoresPg.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -28,12 +29,9 @@ struct pg_conn;
 struct CorridaPg {
     QByteArray nome;
     QByteArray texto;
-    // a run with `valores` sent (libpq's PQsend*), its result
-    int envia(pg_conn* conn, const char* const* valores, int n) const;
-    int envia(pg_conn* conn, const std::vector<const char*>& valores) const
-    {
-        return envia(conn, valores.data(), int(valores.size()));
-    }
+    // a run with the `i`-th statement's values of `valores` sent (libpq's
+    // PQsend*), its result
+    int envia(pg_conn* conn, ValoresPg::Parametros& valores, qsizetype i) const;
 };
 
 class GuardadasServidor final : public DbGuardadas {

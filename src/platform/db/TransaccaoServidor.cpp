@@ -284,22 +284,20 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<
     if (!guardadas.propria(conn, NomeInicio, textoInicio, 1))
         return std::nullopt;
     std::vector<CorridaPg> corridas;
-    std::vector<std::vector<const char*>> valores;
-    // each read's values' texts its own (parametros() fills the list it is
-    // given anew), held until the message is sent
-    std::vector<std::vector<QByteArray>> textos(static_cast<size_t>(leituras.size()));
+    // each read's values' texts, held until the message is sent
+    ValoresPg::Parametros valores;
     for (qsizetype i = 0; i < leituras.size(); ++i) {
         const Leitura& l = leituras.at(i);
         CorridaPg c = guardadas.preparada(conn, l.first, l.second.size());
         if (recusadas.at(i)) {
             // refused by the server in its place (the test hook)
             c = {{}, CanalPg::recusadaPeloGancho(l.first)};
-            valores.emplace_back();
+            valores.junta({});
         } else if (c.nome.isEmpty() && c.texto.isEmpty()) {
             c.texto = ValoresPg::comValores(l.first, l.second).toUtf8();
-            valores.emplace_back();
+            valores.junta({});
         } else {
-            valores.push_back(ValoresPg::parametros(l.second, textos[corridas.size()]));
+            valores.junta(l.second);
         }
         corridas.push_back(std::move(c));
     }
@@ -322,7 +320,7 @@ std::optional<bool> TransaccaoServidor::comecaEmFila(pg_conn* conn, const QList<
     const bool enviada = m_canal.enviaPg(conn, [&] {
         bool enviadas = mandaInicio(conn, beginRecusado) > 0;
         for (size_t i = 0; enviadas && i < corridas.size(); ++i)
-            enviadas = corridas[i].envia(conn, valores[i]);
+            enviadas = corridas[i].envia(conn, valores, qsizetype(i));
         return int(enviadas && libpq().PQpipelineSync(conn));
     }, [&](PGresult* r) {
         const ExecStatusType estado = libpq().PQresultStatus(r);

@@ -166,8 +166,9 @@ int textoDouble(double d, char* fora)
     }
     return int(o - fora);
 }
-}
 
+// A value as a prepared statement's parameter: its text appended to
+// `texto`; false, nothing appended, for a missing one.
 bool escreveParametro(const QVariant& v, std::string& texto)
 {
     if (v.typeId() == QMetaType::Double && !v.isNull()) {
@@ -203,20 +204,6 @@ bool escreveParametro(const QVariant& v, std::string& texto)
     texto.append(u.constData(), size_t(u.size()));
     return true;
 }
-
-std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos)
-{
-    textos.assign(size_t(binds.size()), QByteArray());
-    std::vector<const char*> valores(size_t(binds.size()), nullptr);
-    std::string t;
-    for (qsizetype i = 0; i < binds.size(); ++i) {
-        t.clear();
-        if (escreveParametro(binds.at(i), t)) {
-            textos[size_t(i)] = QByteArray(t.data(), qsizetype(t.size()));
-            valores[size_t(i)] = textos[size_t(i)].constData();
-        }
-    }
-    return valores;
 }
 
 void Parametros::limpa()
@@ -239,6 +226,12 @@ void Parametros::junta(const QVariantList& binds)
             m_onde.push_back(-1);
         }
     }
+}
+
+int Parametros::quantos(qsizetype i) const
+{
+    const size_t de = m_de.at(size_t(i));
+    return int((size_t(i) + 1 < m_de.size() ? m_de[size_t(i) + 1] : m_onde.size()) - de);
 }
 
 const char* const* Parametros::valores(qsizetype i)

@@ -30,14 +30,6 @@ QString comMarcas(const QString& sql, qsizetype valores, const std::function<QSt
 // `sql` with each "?" replaced by its value.
 QString comValores(const QString& sql, const QVariantList& binds);
 
-// A value as a prepared statement's parameter: its text appended to
-// `texto`; false, nothing appended, for a missing one.
-bool escreveParametro(const QVariant& v, std::string& texto);
-
-// The values as a prepared statement's parameters: each one's text (kept in
-// `textos`), null for a missing one.
-std::vector<const char*> parametros(const QVariantList& binds, std::vector<QByteArray>& textos);
-
 // Many statements' parameters, their texts one after another in one buffer
 // kept for the next statements: no text of its own for each value.
 class Parametros {
@@ -49,6 +41,8 @@ public:
     // The texts of the i-th statement's values joined (null for a missing
     // one), as many as it has, valid until the next junta() or limpa().
     const char* const* valores(qsizetype i);
+    // How many values the i-th statement has.
+    int quantos(qsizetype i) const;
 
 private:
     std::string m_texto;  // each text followed by its NUL
