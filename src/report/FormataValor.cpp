@@ -3,7 +3,6 @@
 #include "common/Formatos.h"
 #include "platform/Sessao.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -131,41 +130,22 @@ QString FormataValor(Currency valor, int decimais, int alinhamento, int codigoLa
 namespace {
 // The general writing of the plain number texts, through Qt's own number
 // text: for the values the direct one below leaves to it.
-QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroInteiro, bool ponto,
-                          const QString& milhar)
+QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool agrupa)
 {
-    QString t = QString::number(std::fabs(arredondado), 'f', maxDec);
-    static const QRegularExpression algarismo(QStringLiteral("[1-9]"));
-    const bool negativo = arredondado < 0 && t.contains(algarismo);
-    QString inteiro = t.section(QLatin1Char('.'), 0, 0);
-    QString decimais = t.section(QLatin1Char('.'), 1);
-    while (decimais.size() > minDec && decimais.endsWith(QLatin1Char('0')))
-        decimais.chop(1);
-    if (inteiro == QLatin1String("0") && !zeroInteiro)
-        inteiro.clear();
-    if (!milhar.isEmpty()) {
-        QString agrupado;
-        const int n = int(inteiro.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                agrupado += milhar;
-            agrupado += inteiro.at(i);
-        }
-        inteiro = agrupado;
+    QString t = QString::number(arredondado, 'f', maxDec);
+    // the zeros past `minDec` places left out
+    if (const qsizetype ponto = t.indexOf(QLatin1Char('.')); ponto >= 0) {
+        qsizetype fim = t.size();
+        while (fim - ponto - 1 > minDec && t.at(fim - 1) == QLatin1Char('0'))
+            --fim;
+        t.truncate(fim);
     }
-    QString r = negativo ? QStringLiteral("-") : QString();
-    r += inteiro;
-    if (!decimais.isEmpty() || ponto)
-        r += separadorDecimal() + decimais;
-    if (r.isEmpty() || r == QLatin1String("-"))
-        r = QStringLiteral("0");
-    return r;
+    return NaFormaDoPrograma(t, agrupa);
 }
 
 // `valor` rounded half away from zero to `maxDec` places, with at least
-// `minDec` decimals; `zeroInteiro` keeps a zero whole part, `ponto` writes
-// the point when no decimal follows it, `agrupa` groups the whole part with
-// ",". Written in single bytes into `destino` (room for TextoNumeroMaximo):
+// `minDec` decimals, in the program's form (NaFormaDoPrograma: `agrupa`
+// groups the whole part). Written in single bytes into `destino` (room for TextoNumeroMaximo):
 // its length, or -1 for a value the general way takes.
 //
 // The listings print a quantity a line, so the text is built in place from
@@ -173,8 +153,7 @@ QString textoDecimalGeral(double arredondado, int minDec, int maxDec, bool zeroI
 // is finer than the last place printed: there the digits cannot stand on a
 // half, so every exact writing of them (this one and Qt's) agrees. A larger
 // value, or one not finite, goes the general way.
-int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec, bool zeroInteiro, bool ponto,
-                       bool agrupa)
+int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec, bool agrupa)
 {
     const QChar milhares = separadorMilhares();
     if (agrupa && milhares.unicode() > 0xFF)
@@ -211,17 +190,9 @@ int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec
         --fimDecimais;
     // a value that rounds to zero has no sign
     const bool negativo = arredondado < 0 && std::any_of(algarismos, fim, [](char c) { return c >= '1' && c <= '9'; });
-    if (!zeroInteiro && fimInteiro - inteiro == 1 && *inteiro == '0')
-        inteiro = fimInteiro;
     const qsizetype nInteiro = fimInteiro - inteiro;
     const qsizetype nDecimais = fimDecimais - decimais;
-    const bool comPonto = nDecimais > 0 || ponto;
-    const qsizetype tamanho = (negativo ? 1 : 0) + nInteiro + (comPonto ? 1 + nDecimais : 0);
     char* p = destino;
-    if (tamanho == 0 || (negativo && tamanho == 1)) {
-        *p = '0';
-        return 1;
-    }
     if (negativo)
         *p++ = '-';
     for (qsizetype i = 0; i < nInteiro; ++i) {
@@ -229,7 +200,7 @@ int textoDecimalLatin1(char* destino, double arredondado, int minDec, int maxDec
             *p++ = char(milhares.unicode());
         *p++ = inteiro[i];
     }
-    if (comPonto) {
+    if (nDecimais > 0) {
         *p++ = char(separadorDecimal().unicode());
         p = std::copy(decimais, fimDecimais, p);
     }
@@ -248,20 +219,20 @@ double arredondaCasas(double valor, int casas)
 // separator without a decimal after it: the program's one form of a figure.
 struct Forma {
     int minDec, maxDec;
-    bool zeroInteiro = true, ponto = false, agrupa;
+    bool agrupa;
 };
 
 Forma forma(FormaNumero f, int decimais)
 {
     switch (f) {
-    case FormaNumero::Simples4: return {0, 4, true, false, false};
-    case FormaNumero::Stock: return {1, 3, true, false, false};
-    case FormaNumero::Quantidade: return {1, 2, true, false, true};
-    case FormaNumero::Agrupado: return {decimais, decimais, true, false, true};
-    case FormaNumero::Ponto4: return {0, 4, true, false, false};
+    case FormaNumero::Simples4: return {0, 4, false};
+    case FormaNumero::Stock: return {1, 3, false};
+    case FormaNumero::Quantidade: return {1, 2, true};
+    case FormaNumero::Agrupado: return {decimais, decimais, true};
+    case FormaNumero::Ponto4: return {0, 4, false};
     case FormaNumero::Simples: break;
     }
-    return {0, 10, true, false, false};
+    return {0, 10, false};
 }
 
 }
@@ -271,18 +242,16 @@ QString TextoNumero(double valor, FormaNumero f, int decimais)
     const Forma m = forma(f, decimais);
     const double arredondado = arredondaCasas(valor, m.maxDec);
     char t[TextoNumeroMaximo];
-    const int n = textoDecimalLatin1(t, arredondado, m.minDec, m.maxDec, m.zeroInteiro, m.ponto, m.agrupa);
+    const int n = textoDecimalLatin1(t, arredondado, m.minDec, m.maxDec, m.agrupa);
     if (n >= 0)
         return QString::fromLatin1(t, n);
-    return textoDecimalGeral(arredondado, m.minDec, m.maxDec, m.zeroInteiro, m.ponto,
-                             m.agrupa ? QString(separadorMilhares()) : QString());
+    return textoDecimalGeral(arredondado, m.minDec, m.maxDec, m.agrupa);
 }
 
 int TextoNumeroLatin1(char* destino, double valor, FormaNumero f, int decimais)
 {
     const Forma m = forma(f, decimais);
-    return textoDecimalLatin1(destino, arredondaCasas(valor, m.maxDec), m.minDec, m.maxDec, m.zeroInteiro, m.ponto,
-                              m.agrupa);
+    return textoDecimalLatin1(destino, arredondaCasas(valor, m.maxDec), m.minDec, m.maxDec, m.agrupa);
 }
 
 QString TextoSimples(double valor) { return TextoNumero(valor, FormaNumero::Simples); }
