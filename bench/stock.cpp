@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -255,14 +256,33 @@ double ms(const std::function<void()>& f)
 }
 
 // The station's processor time of `lado`, ms (on the server its statements'
-// own work is the server's). With LUMORA_BENCH_MARCAS set, its start and end
+// own work is the server's, see processadorDoServidor()). With LUMORA_BENCH_MARCAS set, its start and end
 // on the monotonic clock go to stderr under `nome` (when given), for `perf
 // record -k CLOCK_MONOTONIC` and `perf report --time`.
+// The server's processor time so far in the process that serves this
+// connection, ms, where the server runs on this machine (its /proc); 0
+// elsewhere and on the files.
+double processadorDoServidor()
+{
+    PGconn* pg = PisoMotor::servidor(db().handle());
+    if (!pg)
+        return 0;
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(PQbackendPID(pg)));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+// Under each name, the server's processor time of each run of processador().
+std::map<std::string, std::vector<double>> doServidor;
+
 double processador(const char* nome, const std::function<void()>& lado)
 {
+    const double noServidor = processadorDoServidor();
     const double inicio = Medida::processador(), desde = Medida::relogio();
     lado();
     const double gasto = Medida::processador() - inicio;
+    if (nome)
+        doServidor[nome].push_back(processadorDoServidor() - noServidor);
     if (nome && qEnvironmentVariableIsSet("LUMORA_BENCH_MARCAS"))
         std::fprintf(stderr, "marks %s %.6f,%.6f\n", nome, desde, Medida::relogio());
     return gasto;
@@ -341,8 +361,13 @@ void corre()
         linha("floor: a row once (engine's calls)", median(g), N, "postings");
         linha("a row a line (engine's own calls)", median(f), N, "postings");
         std::printf("  ratio routine / floor: %.2f  (/ a row a line %.2f; the station's processor time %.1f / %.1f ms, "
-                    "%.2f)\n\n",
+                    "%.2f)\n",
                     median(r) / median(g), median(r) / median(f), median(cr), median(cg), median(cr) / median(cg));
+        if (servidor)
+            std::printf("  the server's processor time %.1f / %.1f ms, %.2f\n", median(doServidor["program"]),
+                        median(doServidor["floor"]), median(doServidor["program"]) / median(doServidor["floor"]));
+        std::printf("\n");
+        doServidor.clear();
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction / floor"), median(r) / median(g));
         BaseServidor::anota(QStringLiteral("10,000 postings in one transaction, ms"), median(r));
     }

@@ -274,6 +274,14 @@ QString MotorServidor::arredonda(const QString& expr, int casas) const
 {
     return QStringLiteral("cast(round(cast(%1 as numeric), %2) as double precision)").arg(expr, QString::number(casas));
 }
+// A function the database is prepared with (SessaoServidor::preparaServidor):
+// a statement a few nodes long however many amounts, where written out one
+// by one it would be built anew, node by node, at every run.
+QString MotorServidor::arredondaCadaUma(const QString& inicio, int casas) const
+{
+    return QStringLiteral("main.somas_arredondadas(%1, cast(? as double precision[]), %2)")
+        .arg(inicio, QString::number(casas));
+}
 QString MotorServidor::preencheZeros(const QString& expr, int largura) const
 {
     const QString t = QStringLiteral("trim(coalesce(cast(%1 as text), ''))").arg(expr);

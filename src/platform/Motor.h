@@ -40,6 +40,11 @@ public:
     virtual QString semCaixa(const QString& expr) const = 0;
     virtual QString comCaixa(const QString& expr) const = 0;
     virtual QString arredonda(const QString& expr, int casas) const = 0;
+    // The figure `inicio` grown by the amounts of one list bound at a "?"
+    // (a QList<double>), each addition rounded as arredonda() rounds it, in
+    // their order; empty where the engine has no such call (the additions
+    // are then written out one by one).
+    virtual QString arredondaCadaUma(const QString&, int) const { return {}; }
     virtual QString preencheZeros(const QString& expr, int largura) const = 0;
     virtual QString nulosPrimeiro(const QString& expr) const = 0;
     virtual QString nulosUltimo(const QString& expr) const = 0;
@@ -176,6 +181,7 @@ public:
     QString semCaixa(const QString& expr) const override;
     QString comCaixa(const QString& expr) const override;
     QString arredonda(const QString& expr, int casas) const override;
+    QString arredondaCadaUma(const QString& inicio, int casas) const override;
     QString preencheZeros(const QString& expr, int largura) const override;
     QString nulosPrimeiro(const QString& expr) const override;
     QString nulosUltimo(const QString& expr) const override;

@@ -61,6 +61,9 @@ inline QString comCaixa(const QString& expr) { return motor().comCaixa(expr); }
 // `expr` rounded to `casas` decimal places; `expr` may be a floating-point
 // value (the stored amounts and quantities are).
 inline QString arredonda(const QString& expr, int casas) { return motor().arredonda(expr, casas); }
+// `inicio` grown by the amounts of a list bound at one "?", each addition
+// rounded as arredonda() rounds it; empty where the engine has no such call.
+inline QString arredondaCadaUma(const QString& inicio, int casas) { return motor().arredondaCadaUma(inicio, casas); }
 
 // `expr` as a code: its text trimmed of blanks and filled on the left with
 // "0" to `largura` characters, a longer text kept whole; a missing value

@@ -44,6 +44,14 @@ QString somas(const QString& campo, int vezes, int casas)
 // they store added and rounded one at a time.
 double limiteExacto(int casas) { return casas == 8 ? 2097152.0 : 4294967296.0; }
 
+// Whether the engine grows a figure by a list of amounts bound at once
+// (Sql::arredondaCadaUma).
+bool somaListas() { return !Sql::arredondaCadaUma(QString(), 0).isEmpty(); }
+// Whether `vezes` additions one at a time are bound as one list: from
+// three, where the engine can (`listas`, somaListas()); the statement then
+// as short however many.
+bool emLista(qsizetype vezes, bool listas) { return listas && vezes >= 3; }
+
 // A field's amounts after its first, summed, where rounding once after
 // adding them stores what rounding after each addition stores: each is the
 // double nearest a figure of `casas` places (so the figures' sum is exact,
@@ -87,7 +95,8 @@ std::optional<RestoExacto> restoExacto(const QList<double>& a, int casas)
 }
 
 // A field grown by `vezes` amounts, each addition rounded to `casas` places,
-// from the first's `primeira` (its "?" the first amount). Added once
+// from the first's `primeira` (its "?" the first amount; bound in one list
+// with the others where emLista(), from `guardado` or 0). Added once
 // (restoExacto() allows it), the first addition is rounded as one line's and
 // the rest added at once; for a figure the engine holds (`guardado`, not
 // empty) only while it stays under the bound, else one at a time. A figure
@@ -97,7 +106,11 @@ QString textoSomas(const QString& guardado, const QString& primeira, int vezes, 
 {
     if (deUmaVez && todos && guardado.isEmpty())
         return Sql::arredonda(QStringLiteral("?"), casas);
-    const QString cadaUma = somas(primeira, vezes - 1, casas);
+    // From 0, the first addition stores what the first amount rounded alone
+    // stores: 0 + x is x (but for -0, which gives 0: both round to 0).
+    const QString inicio = guardado.isEmpty() ? QStringLiteral("cast(0 as double precision)") : guardado;
+    const QString cadaUma =
+        emLista(vezes, somaListas()) ? Sql::arredondaCadaUma(inicio, casas) : somas(primeira, vezes - 1, casas);
     if (!deUmaVez)
         return cadaUma;
     const QString umaVez = Sql::arredonda(primeira + QStringLiteral(" + ?"), casas);
@@ -105,8 +118,9 @@ QString textoSomas(const QString& guardado, const QString& primeira, int vezes, 
         return umaVez;
     return QStringLiteral("case when abs(%1) < ? then %2 else %3 end").arg(guardado, umaVez, cadaUma);
 }
-// The values textoSomas() binds, added to `v`.
-void ligaSomas(const QList<double>& a, const std::optional<RestoExacto>& r, bool guardado, QVariantList& v)
+// The values textoSomas() binds, added to `v` (`listas`: somaListas()).
+void ligaSomas(const QList<double>& a, const std::optional<RestoExacto>& r, bool guardado, bool listas,
+               QVariantList& v)
 {
     if (r && !guardado && r->todos) {
         v << r->total;
@@ -118,6 +132,10 @@ void ligaSomas(const QList<double>& a, const std::optional<RestoExacto>& r, bool
         v << a.first() << r->soma;
         if (!guardado)
             return;
+    }
+    if (emLista(a.size(), listas)) {
+        v << QVariant::fromValue(a);
+        return;
     }
     for (double x : a)
         v << x;
@@ -386,14 +404,22 @@ void cresceContadores(Db& d, const QList<LancamentoStock>& linhas)
     // A product of very many lines is posted line by line.
     for (Grupo& g : grupos)
         g.iguais = g.iguais && g.quants.size() <= maximoPorInstrucao();
+    const bool listas = somaListas();
     for (const Grupo& g : grupos) {
         if (!g.iguais)
             continue;
         QList<QVariantList>& colunas = lotes[int(g.quants.size())];
-        if (colunas.isEmpty())
-            colunas.resize(g.quants.size() + 1);
-        for (qsizetype i = 0; i < g.quants.size(); ++i)
-            colunas[i] << g.quants.at(i);
+        if (emLista(g.quants.size(), listas)) {
+            // the quantities in one list
+            if (colunas.isEmpty())
+                colunas.resize(2);
+            colunas.first() << QVariant::fromValue(g.quants);
+        } else {
+            if (colunas.isEmpty())
+                colunas.resize(g.quants.size() + 1);
+            for (qsizetype i = 0; i < g.quants.size(); ++i)
+                colunas[i] << g.quants.at(i);
+        }
         colunas.last() << g.produto;
     }
     for (auto l = lotes.cbegin(); l != lotes.cend(); ++l)
@@ -548,6 +574,7 @@ public:
         // only where it did not. On the server, where every statement sent
         // runs, each one self-contained: one insert-or-move a pair.
         const bool movePorSi = !d.servidor();
+        const bool listas = somaListas();
         // a statement run at once, those before it first: the rows it changed
         const auto agora = [&](Db::Comando c) {
             if (feitas > 0)
@@ -574,7 +601,7 @@ public:
                 const int n = int(parte.size());
                 QVariantList& valores =
                     mais(texto(m_textoContadores, n * 2 + (r ? 1 : 0), [&] { return sqlContadores(n, bool(r)); }));
-                ligaSomas(parte, r, true, valores);
+                ligaSomas(parte, r, true, listas, valores);
                 valores << c.produto;
             }
         }
@@ -608,7 +635,7 @@ public:
                 const auto liga = [&](bool guardado, QVariantList& v) {
                     for (int i = 0; i < CamposAcumulado; ++i)
                         if (!a[i].isEmpty())
-                            ligaSomas(a[i], r[i], guardado, v);
+                            ligaSomas(a[i], r[i], guardado, listas, v);
                 };
                 const int chave = ((int(umaVez) * 32 + int(todos)) * 100 + ns) * 100 + ne;
                 const auto move = [&] {

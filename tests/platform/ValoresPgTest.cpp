@@ -92,3 +92,22 @@ TEST(ValoresPg, ManyStatementsValuesInOneBufferAreEachTheirOwnText)
     // half a surrogate pair refused before anything is sent
     EXPECT_ANY_THROW(p.junta({QString(QChar(0xD800))}));
 }
+
+// A list of doubles goes as the server's array of them: each written as it
+// is alone, in their order, the same as a parameter and in a statement.
+TEST(ValoresPg, AListOfDoublesGoesAsAnArrayOfEachOnesOwnText)
+{
+    const QList<double> casos[] = {{}, {0.1}, {1, -0.0, 12.5, 1e-300, 2097151.99999999, -4294967295.9999}};
+    for (const QList<double>& lista : casos) {
+        QByteArray esperado;
+        for (const double d : lista)
+            esperado += (esperado.isEmpty() ? "" : ",") + comoParametro(d);
+        esperado = "{" + esperado + "}";
+        SCOPED_TRACE(esperado.constData());
+        ValoresPg::Parametros p;
+        p.junta({QVariant::fromValue(lista), 2.5});
+        EXPECT_EQ(QByteArray(p.valores(0)[0]), esperado);
+        EXPECT_EQ(QByteArray(p.valores(0)[1]), QByteArray("2.5"));
+        EXPECT_EQ(ValoresPg::literal(QVariant::fromValue(lista)), QStringLiteral("'%1'").arg(QLatin1String(esperado)));
+    }
+}

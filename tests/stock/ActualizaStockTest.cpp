@@ -446,6 +446,26 @@ TEST_F(Posting, FortyLinesOfOneProductAtOnceLeaveWhatTheyLeaveOneByOne)
     comoUmaAUma(linhas, estado);
 }
 
+// A database on the server prepared by an older version, without the call
+// that grows a figure by a list of amounts, gets it when it is prepared
+// again; a product's many lines then post as before.
+TEST_F(Posting, ADatabasePreparedBeforeTheListsCallGetsItAndPostsManyLines)
+{
+    if (!db().servidor())
+        GTEST_SKIP() << "only a database on the server is prepared";
+    db().exec(QStringLiteral("drop function main.somas_arredondadas(double precision, double precision[], integer)"));
+    {
+        Transaction tx;
+        db().preparaServidor();
+        tx.commit();
+    }
+    QList<LancamentoStock> linhas;
+    for (int i = 0; i < 5; ++i)
+        linhas << linha(1, "1.25", "001", "P", "E+");
+    ASSERT_NO_THROW(ActualizaStock(linhas));
+    EXPECT_DOUBLE_EQ(contadorDe(QStringLiteral("P")), 10);
+}
+
 // A product of more lines than one statement can add up (the engine limits
 // how deep an expression nests) is still posted, each line in turn.
 TEST_F(Posting, AProductOfAThousandLinesAtOncePostsEveryLine)

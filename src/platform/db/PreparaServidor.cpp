@@ -1,6 +1,7 @@
 // The database on the server made ready for a shop's tables: its schemas,
-// the order of names and the case-blind comparison, the date check, the
-// counters written once a transaction, the group's joined values.
+// the order of names and the case-blind comparison, the date check, a
+// figure grown by a list of amounts, the counters written once a
+// transaction, the group's joined values.
 #include "platform/db/SessaoServidor.h"
 
 #include "platform/Db.h"
@@ -12,8 +13,9 @@
 #include <QSqlQuery>
 
 // Whether the database holds what preparaServidor makes, as this version
-// makes it: a database prepared by an older one (its counters written at
-// every row) lacks the function that writes them once a transaction.
+// makes it: a database prepared by an older one lacks a function this one
+// makes (the counters written once a transaction, a figure grown by a list
+// of amounts).
 bool SessaoServidor::preparada(Db& d)
 {
     // one round trip
@@ -22,7 +24,7 @@ bool SessaoServidor::preparada(Db& d)
                         "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')) = 2 "
                         "and (select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
                         "where n.nspname = 'main' and p.proname in "
-                        "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat')) = 5 "
+                        "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat', 'somas_arredondadas')) = 6 "
                         "and (select count(*) from pg_namespace where nspname = 'dberros') = 1 as integer)"))
                .toInt()
            == 1;
@@ -72,6 +74,19 @@ void SessaoServidor::preparaServidor()
         "  if t is null or t !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$' then return false; end if; "
         "  return to_char(t::date, 'YYYY-MM-DD') = t; "
         "exception when others then return false; "
+        "end $f$"));
+    // A figure grown by a list of amounts, each addition rounded as
+    // MotorServidor::arredonda() rounds it, in their order.
+    m_p.db.exec(QStringLiteral(
+        "create or replace function main.somas_arredondadas(x double precision, parcelas double precision[], "
+        "casas integer) returns double precision language plpgsql immutable as $f$ "
+        "declare "
+        "  p double precision; "
+        "begin "
+        "  foreach p in array parcelas loop "
+        "    x := cast(round(cast(x + p as numeric), casas) as double precision); "
+        "  end loop; "
+        "  return x; "
         "end $f$"));
     // The counters' last numbers (see MotorServidor::numeraContador). A
     // transaction keeps the numbers it gives in a setting of its own, local

@@ -14,6 +14,10 @@
 
 namespace ValoresPg {
 
+namespace {
+bool escreveParametro(const QVariant& v, std::string& texto);
+}
+
 std::optional<QString> textoValor(const QVariant& v)
 {
     if (v.isNull() && v.metaType() != QMetaType::fromType<QString>())
@@ -31,6 +35,11 @@ std::optional<QString> textoValor(const QVariant& v)
         t = v.toDate().toString(Qt::ISODate);
         break;
     default:
+        if (v.metaType() == QMetaType::fromType<QList<double>>()) {
+            std::string texto;
+            escreveParametro(v, texto);
+            return QString::fromLatin1(texto.data(), qsizetype(texto.size()));
+        }
         if (v.metaType() == QMetaType::fromType<Currency>())
             return textoValor(v.value<Currency>().toDb());
         t = v.toString();
@@ -171,6 +180,17 @@ int textoDouble(double d, char* fora)
 // `texto`; false, nothing appended, for a missing one.
 bool escreveParametro(const QVariant& v, std::string& texto)
 {
+    if (v.metaType() == QMetaType::fromType<QList<double>>()) {
+        // an array of doubles, "{1.5,-2}", each written as one alone
+        texto.push_back('{');
+        for (const double d : *static_cast<const QList<double>*>(v.constData())) {
+            if (texto.back() != '{')
+                texto.push_back(',');
+            escreveParametro(d, texto);
+        }
+        texto.push_back('}');
+        return true;
+    }
     if (v.typeId() == QMetaType::Double && !v.isNull()) {
         char c[32];
         if (const int n = textoDouble(*static_cast<const double*>(v.constData()), c)) {
