@@ -276,10 +276,12 @@ QString MotorServidor::arredonda(const QString& expr, int casas) const
 }
 // A function the database is prepared with (SessaoServidor::preparaServidor):
 // a statement a few nodes long however many amounts, where written out one
-// by one it would be built anew, node by node, at every run.
+// by one it would be built anew, node by node, at every run. The list goes
+// as its text, read as numbers only where the function runs (a statement
+// mostly takes another way, see Stock).
 QString MotorServidor::arredondaCadaUma(const QString& inicio, int casas) const
 {
-    return QStringLiteral("main.somas_arredondadas(%1, cast(? as double precision[]), %2)")
+    return QStringLiteral("main.soma_cada_uma(%1, cast(? as text), %2)")
         .arg(inicio, QString::number(casas));
 }
 QString MotorServidor::preencheZeros(const QString& expr, int largura) const

@@ -453,7 +453,7 @@ TEST_F(Posting, ADatabasePreparedBeforeTheListsCallGetsItAndPostsManyLines)
 {
     if (!db().servidor())
         GTEST_SKIP() << "only a database on the server is prepared";
-    db().exec(QStringLiteral("drop function main.somas_arredondadas(double precision, double precision[], integer)"));
+    db().exec(QStringLiteral("drop function main.soma_cada_uma(double precision, text, integer)"));
     {
         Transaction tx;
         db().preparaServidor();

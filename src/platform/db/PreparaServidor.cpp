@@ -24,7 +24,7 @@ bool SessaoServidor::preparada(Db& d)
                         "where n.nspname = 'main' and c.collname in ('alfabetica', 'nocase')) = 2 "
                         "and (select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
                         "where n.nspname = 'main' and p.proname in "
-                        "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat', 'somas_arredondadas')) = 6 "
+                        "('data_valida', 'contador_linha', 'contador_fecha', 'group_concat', 'soma_cada_uma')) = 6 "
                         "and (select count(*) from pg_namespace where nspname = 'dberros') = 1 as integer)"))
                .toInt()
            == 1;
@@ -75,15 +75,16 @@ void SessaoServidor::preparaServidor()
         "  return to_char(t::date, 'YYYY-MM-DD') = t; "
         "exception when others then return false; "
         "end $f$"));
-    // A figure grown by a list of amounts, each addition rounded as
-    // MotorServidor::arredonda() rounds it, in their order.
+    // A figure grown by a list of amounts (the text of an array of them),
+    // each addition rounded as MotorServidor::arredonda() rounds it, in
+    // their order.
     m_p.db.exec(QStringLiteral(
-        "create or replace function main.somas_arredondadas(x double precision, parcelas double precision[], "
-        "casas integer) returns double precision language plpgsql immutable as $f$ "
+        "create or replace function main.soma_cada_uma(x double precision, parcelas text, casas integer) "
+        "returns double precision language plpgsql immutable as $f$ "
         "declare "
         "  p double precision; "
         "begin "
-        "  foreach p in array parcelas loop "
+        "  foreach p in array cast(parcelas as double precision[]) loop "
         "    x := cast(round(cast(x + p as numeric), casas) as double precision); "
         "  end loop; "
         "  return x; "
