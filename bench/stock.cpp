@@ -328,7 +328,7 @@ void corre()
     const QSqlDatabase h = db().handle();
 
     // 1. 10,000 postings in one transaction, the program and the two floors
-    // in turn (which goes first moves round by round).
+    // in turn.
     if (!soSozinhas) {
         constexpr int N = 10000;
         std::vector<double> r, f, g, cr, cg;
@@ -348,8 +348,14 @@ void corre()
                 },
                 [&] { cg.push_back(processador("floor", [&] { g.push_back(ms([&] { pisoAgrupado(textos, sg, N); })); })); },
                 [&] { f.push_back(ms([&] { pisoEmLote(textos, sf, N); })); }};
-            for (int j = 0; j < 3; ++j)
-                lados[(j + k) % 3]();
+            // The program and its floor, which goes first alternating round
+            // by round, then the row a line, by far the longest: each of the
+            // two comes as often just after it as the other (what it leaves
+            // behind, in the engine's cache or the server's buffers, weighs
+            // on whatever comes next).
+            lados[k % 2]();
+            lados[1 - k % 2]();
+            lados[2]();
             const std::vector<QByteArray> doPrograma = guardadasDa(h, sr);
             PisoMotor::confere(QStringLiteral("round %1, the floor's accumulators and counters").arg(k + 1), doPrograma,
                                guardadasDa(h, sg));

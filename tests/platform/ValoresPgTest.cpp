@@ -34,6 +34,8 @@ TEST(ValoresPg, ADoubleGoesAsTheSameTextAsAParameterAndInAStatement)
         0.00000001, 0.000000005, 1234.56789012, 9999.9999, 2097151.99999999, 2097152, 4294967295.9999, 4294967296.0,
         // exactly halfway between two of 17 digits (either way of rounding)
         1316436775194682.25, -1922616640276132.25, 938359724187170.125, 0.99999999999999999, 99999999999999999.0,
+        // whole numbers, to the largest of fifteen digits and beyond
+        7, 10, 14, 100, 2097132, 999999999999999, 1e15 - 1, 1e15, 1e15 + 1, 9007199254740991, 9007199254740992,
         1e16, 1e17, 1e21, 1e22, 9.9999999999999999e22, 1e100, 1e-100, 1e300, 1e-300, 5e-324,
         1.7976931348623157e308, -1.7976931348623157e308, inf, -inf, std::nan("")};
     for (const double d : casos) {
@@ -52,6 +54,7 @@ TEST(ValoresPg, ADoubleGoesAsTheSameTextAsAParameterAndInAStatement)
         std::memcpy(&d, &b, sizeof d);
         const double v = valor(g);
         for (const double x : {d, v, std::round(v * 1e4) / 1e4, std::round(v * 1e8) / 1e8, std::round(v) + 0.5,
+                               std::round(v), std::round(v * 1e8),
                                std::pow(10.0, int(v) % 300), std::nextafter(std::pow(10.0, int(v) % 300), 0.0)})
             if (comoParametro(x) != comoLiteral(x) && ++diferentes < 10)
                 ADD_FAILURE() << comoParametro(x).constData() << " != " << comoLiteral(x).constData();
@@ -93,21 +96,36 @@ TEST(ValoresPg, ManyStatementsValuesInOneBufferAreEachTheirOwnText)
     EXPECT_ANY_THROW(p.junta({QString(QChar(0xD800))}));
 }
 
-// A list of doubles goes as the server's array of them: each written as it
-// is alone, in their order, the same as a parameter and in a statement.
-TEST(ValoresPg, AListOfDoublesGoesAsAnArrayOfEachOnesOwnText)
+// A list of doubles goes as the server's array of them, which it reads only
+// as doubles: each element reads back as the very double, its sign and last
+// bit, in their order; the same as a parameter and in a statement.
+TEST(ValoresPg, AListOfDoublesGoesAsAnArrayThatReadsBackAsTheVeryDoubles)
 {
-    const QList<double> casos[] = {{}, {0.1}, {1, -0.0, 12.5, 1e-300, 2097151.99999999, -4294967295.9999}};
+    std::mt19937_64 g(139);
+    std::uniform_real_distribution<double> valor(-1e7, 1e7);
+    QList<QList<double>> casos = {{}, {0.1}, {1, -0.0, 12.5, 11.7922, 1e-300, 5e-324, 2097151.99999999, 1.0 / 3}};
+    for (int i = 0; i < 200; ++i) {
+        QList<double> l;
+        for (int k = 0; k < 20; ++k) {
+            const double v = valor(g);
+            l << v << std::round(v * 1e4) / 1e4 << std::round(v * 1e8) / 1e8;
+        }
+        casos << l;
+    }
     for (const QList<double>& lista : casos) {
-        QByteArray esperado;
-        for (const double d : lista)
-            esperado += (esperado.isEmpty() ? "" : ",") + comoParametro(d);
-        esperado = "{" + esperado + "}";
-        SCOPED_TRACE(esperado.constData());
         ValoresPg::Parametros p;
         p.junta({QVariant::fromValue(lista), 2.5});
-        EXPECT_EQ(QByteArray(p.valores(0)[0]), esperado);
+        const QByteArray texto(p.valores(0)[0]);
+        SCOPED_TRACE(texto.left(200).constData());
         EXPECT_EQ(QByteArray(p.valores(0)[1]), QByteArray("2.5"));
-        EXPECT_EQ(ValoresPg::literal(QVariant::fromValue(lista)), QStringLiteral("'%1'").arg(QLatin1String(esperado)));
+        EXPECT_EQ(ValoresPg::literal(QVariant::fromValue(lista)), QStringLiteral("'%1'").arg(QLatin1String(texto)));
+        ASSERT_TRUE(texto.startsWith('{') && texto.endsWith('}'));
+        const QByteArray dentro = texto.mid(1, texto.size() - 2);
+        const QList<QByteArray> lidos = dentro.isEmpty() ? QList<QByteArray>() : dentro.split(',');
+        ASSERT_EQ(lidos.size(), lista.size());
+        for (qsizetype k = 0; k < lista.size(); ++k) {
+            const double lido = std::strtod(lidos.at(k).constData(), nullptr);
+            EXPECT_EQ(std::memcmp(&lido, &lista.at(k), sizeof lido), 0) << lidos.at(k).constData();
+        }
     }
 }

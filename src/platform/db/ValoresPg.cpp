@@ -112,6 +112,19 @@ int textoDouble(double d, char* fora)
         *fora = '0';
         return 1;
     }
+    // A whole number of up to 15 digits (a posting's quantities, mostly) is
+    // its own 17 significant digits, all of them written.
+    if (std::abs(d) < 1e15 && d == std::trunc(d)) {
+        char c[20];
+        char* o = c + sizeof c;
+        for (auto n = static_cast<long long>(std::abs(d)); n > 0; n /= 10)
+            *--o = char('0' + n % 10);
+        if (d < 0)
+            *--o = '-';
+        const int n = int(c + sizeof c - o);
+        std::memcpy(fora, o, size_t(n));
+        return n;
+    }
     // "[-]d.<17 digits>e<sign><digits>"
     char c[40];
     const std::to_chars_result r = std::to_chars(c, c + sizeof c - 1, d, std::chars_format::scientific, 17);
@@ -181,12 +194,15 @@ int textoDouble(double d, char* fora)
 bool escreveParametro(const QVariant& v, std::string& texto)
 {
     if (v.metaType() == QMetaType::fromType<QList<double>>()) {
-        // an array of doubles, "{1.5,-2}", each written as one alone
+        // An array of doubles, "{1.5,-2}", read by the server only as
+        // doubles: each in the fewest digits that read back as it.
         texto.push_back('{');
         for (const double d : *static_cast<const QList<double>*>(v.constData())) {
             if (texto.back() != '{')
                 texto.push_back(',');
-            escreveParametro(d, texto);
+            char c[32];
+            const std::to_chars_result r = std::to_chars(c, c + sizeof c, d);
+            texto.append(c, size_t(r.ptr - c));
         }
         texto.push_back('}');
         return true;

@@ -16,7 +16,9 @@ namespace ValoresPg {
 // A bound value as the server is given it: its text, which the server reads
 // as the type its place asks (a number into a number field, a text into a
 // text), so a value reads back the same as from the files; nothing for a
-// missing one. Written into the statement as a literal, or sent beside a
+// missing one. A list of doubles (QList<double>) is the text of an array of
+// them, each in the fewest digits that read back as it: a place that takes
+// it reads it as doubles alone. Written into the statement as a literal, or sent beside a
 // prepared one as a parameter of no stated type: the same text either way.
 std::optional<QString> textoValor(const QVariant& v);
 
