@@ -319,10 +319,6 @@ bool soTransaccao = false, soSozinhas = false;
 
 void corre()
 {
-    // fifteen rounds: at five, one slow moment of a loaded machine could move
-    // the median of either side by a third
-    const int rondas = 15;
-    static_assert(rondas <= 36);
     const bool servidor = BaseServidor::noServidor();
     const TextosPiso textos;
     const QSqlDatabase h = db().handle();
@@ -331,12 +327,19 @@ void corre()
     // in turn.
     if (!soSozinhas) {
         constexpr int N = 10000;
+        // On a loaded machine a side's time is mostly its waits for a
+        // processor, many times its own work on the files (10 to 150 ms
+        // for some 12 of work, either side): at fifteen rounds the median
+        // of two sides doing the same work could still differ by half one
+        // run in twenty. The files' rounds are short; the server's, five
+        // times as long, vary less.
+        const int rondas = servidor ? 21 : 61;
         std::vector<double> r, f, g, cr, cg;
         for (int k = 0; k < rondas; ++k) {
             // each series' prefix three letters long, as the checks read it
-            const QString n = QString::number(k, 36).toUpper();
-            const QString sr = QStringLiteral("R%1_").arg(n), sf = QStringLiteral("F%1_").arg(n),
-                          sg = QStringLiteral("G%1_").arg(n);
+            const QString n = QString::number(k, 36).toUpper().rightJustified(2, QLatin1Char('0'));
+            const QString sr = QStringLiteral("R%1").arg(n), sf = QStringLiteral("F%1").arg(n),
+                          sg = QStringLiteral("G%1").arg(n);
             criaProdutos(sr);
             criaProdutos(sf);
             criaProdutos(sg);
