@@ -255,10 +255,6 @@ double ms(const std::function<void()>& f)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The station's processor time of `lado`, ms (on the server its statements'
-// own work is the server's, see processadorDoServidor()). With LUMORA_BENCH_MARCAS set, its start and end
-// on the monotonic clock go to stderr under `nome` (when given), for `perf
-// record -k CLOCK_MONOTONIC` and `perf report --time`.
 // The server's processor time so far in the process that serves this
 // connection, ms, where the server runs on this machine (its /proc); 0
 // elsewhere and on the files.
@@ -275,9 +271,14 @@ double processadorDoServidor()
 // Under each name, the server's processor time of each run of processador().
 std::map<std::string, std::vector<double>> doServidor;
 
+// The station's processor time of `lado`, ms (on the server its statements'
+// own work is the server's: under `nome`, when given, that goes to
+// doServidor). With LUMORA_BENCH_MARCAS set, its start and end on the
+// monotonic clock go to stderr under `nome` (when given), for `perf record
+// -k CLOCK_MONOTONIC` and `perf report --time`.
 double processador(const char* nome, const std::function<void()>& lado)
 {
-    const double noServidor = processadorDoServidor();
+    const double noServidor = nome ? processadorDoServidor() : 0;
     const double inicio = Medida::processador(), desde = Medida::relogio();
     lado();
     const double gasto = Medida::processador() - inicio;

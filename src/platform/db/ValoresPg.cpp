@@ -15,7 +15,21 @@
 namespace ValoresPg {
 
 namespace {
-bool escreveParametro(const QVariant& v, std::string& texto);
+// A list of doubles as the server's array of them, "{1.5,-2}", appended to
+// `texto`: read by the server only as doubles, each in the fewest digits
+// that read back as it.
+void escreveLista(const QList<double>& lista, std::string& texto)
+{
+    texto.push_back('{');
+    for (const double d : lista) {
+        if (texto.back() != '{')
+            texto.push_back(',');
+        char c[32];
+        const std::to_chars_result r = std::to_chars(c, c + sizeof c, d);
+        texto.append(c, size_t(r.ptr - c));
+    }
+    texto.push_back('}');
+}
 }
 
 std::optional<QString> textoValor(const QVariant& v)
@@ -37,7 +51,7 @@ std::optional<QString> textoValor(const QVariant& v)
     default:
         if (v.metaType() == QMetaType::fromType<QList<double>>()) {
             std::string texto;
-            escreveParametro(v, texto);
+            escreveLista(*static_cast<const QList<double>*>(v.constData()), texto);
             return QString::fromLatin1(texto.data(), qsizetype(texto.size()));
         }
         if (v.metaType() == QMetaType::fromType<Currency>())
@@ -194,17 +208,7 @@ int textoDouble(double d, char* fora)
 bool escreveParametro(const QVariant& v, std::string& texto)
 {
     if (v.metaType() == QMetaType::fromType<QList<double>>()) {
-        // An array of doubles, "{1.5,-2}", read by the server only as
-        // doubles: each in the fewest digits that read back as it.
-        texto.push_back('{');
-        for (const double d : *static_cast<const QList<double>*>(v.constData())) {
-            if (texto.back() != '{')
-                texto.push_back(',');
-            char c[32];
-            const std::to_chars_result r = std::to_chars(c, c + sizeof c, d);
-            texto.append(c, size_t(r.ptr - c));
-        }
-        texto.push_back('}');
+        escreveLista(*static_cast<const QList<double>*>(v.constData()), texto);
         return true;
     }
     if (v.typeId() == QMetaType::Double && !v.isNull()) {
